@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that a make target needs, and only those that are missing.
+# Usage: scripts/install-deps.sh run|test|bench|fuzz|memcheck|font
+set -euo pipefail
+
+run_pkgs=(cmake make g++ pkg-config libglfw3-dev python3-glad libgl-dev libgl1-mesa-dri)
+test_pkgs=(libgtest-dev xvfb xauth libx11-dev libxtst-dev libfreetype-dev fonts-courier-prime)
+
+case "${1:-run}" in
+    run) pkgs=("${run_pkgs[@]}") ;;
+    test) pkgs=("${run_pkgs[@]}" "${test_pkgs[@]}") ;;
+    bench) pkgs=("${run_pkgs[@]}" "${test_pkgs[@]}" libbenchmark-dev time) ;;
+    fuzz) pkgs=("${run_pkgs[@]}" "${test_pkgs[@]}" clang libclang-rt-14-dev) ;;
+    memcheck) pkgs=("${run_pkgs[@]}" "${test_pkgs[@]}" valgrind) ;;
+    font) pkgs=("${run_pkgs[@]}" libfreetype-dev fonts-courier-prime) ;;
+    *) echo "install-deps.sh: unknown target '$1' (expected run, test, bench, fuzz, memcheck or font)" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${pkgs[@]}"; do
+    if ! dpkg -s "$p" 2>/dev/null | grep -q '^Status: install ok installed'; then
+        missing+=("$p")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages. Install them with:"
+    echo "sudo apt-get install ${missing[*]}"
+    exit 1
+fi
+echo "Installing missing packages: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}"

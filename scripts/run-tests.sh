@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Runs every test of a build directory. Without a display, the whole run goes under an Xvfb
+# started here, so the GL tests get a real OpenGL context from Mesa's software renderer.
+set -euo pipefail
+build_dir=${1:?usage: run-tests.sh BUILD_DIR [ctest arguments]}
+shift
+jobs=$(nproc)
+cmd=(ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" "$@")
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "${cmd[@]}"
+fi
+exec "${cmd[@]}"

@@ -1,0 +1,4 @@
+// Placeholder.
+#include "Overlay.h"
+void drawInfoOverlay() {}
+void drawFps() {}

@@ -1,0 +1,90 @@
+// icosphere: a lit, textured icosphere in an OpenGL 3.3 core window.
+#include "AppState.h"
+#include "Input.h"
+#include "Overlay.h"
+#include "Scene.h"
+#include "SphereGpu.h"
+
+#include <glad/gl.h>
+
+#include <GLFW/glfw3.h>
+
+#include <cstdio>
+
+namespace {
+
+void printLine(const char* label, const GLubyte* text) {
+    std::printf("%s%s\n", label, text ? reinterpret_cast<const char*>(text) : "");
+    std::fflush(stdout);
+}
+
+void setFixedGlState() {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClearStencil(0);
+    glClearDepth(1.0);
+    glDepthFunc(GL_LEQUAL);
+}
+
+void installCallbacks(GLFWwindow* window) {
+    glfwSetFramebufferSizeCallback(window, onFramebufferResized);
+    glfwSetKeyCallback(window, onKey);
+    glfwSetMouseButtonCallback(window, onMouseButton);
+    glfwSetCursorPosCallback(window, onCursorPos);
+    glfwSetErrorCallback(onError);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    initSharedState();
+
+    glfwInit(); // a failure shows as a failed window creation below
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+
+    const char* title = argc > 0 && argv[0] ? argv[0] : "";
+    appState.window = glfwCreateWindow(500, 500, title, nullptr, nullptr);
+    if (!appState.window) {
+        std::printf("[ERROR] Failed to create GLFW window\n");
+        std::fflush(stdout);
+        glfwTerminate();
+        return 1;
+    }
+
+    int windowWidth = 0, windowHeight = 0, framebufferWidth = 0, framebufferHeight = 0;
+    glfwGetWindowSize(appState.window, &windowWidth, &windowHeight);
+    glfwGetFramebufferSize(appState.window, &framebufferWidth, &framebufferHeight);
+    std::printf("GLFW window is created: %dx%d (Framebuffer: %dx%d)\n", windowWidth, windowHeight,
+                framebufferWidth, framebufferHeight);
+    std::fflush(stdout);
+
+    glfwMakeContextCurrent(appState.window);
+    // The context is a 3.3 core one at this point, so the loader's result is not examined.
+    gladLoadGL(glfwGetProcAddress);
+    printLine("OpenGL Version: ", glGetString(GL_VERSION));
+    printLine("GLSL Version: ", glGetString(GL_SHADING_LANGUAGE_VERSION));
+    setFixedGlState();
+
+    initSphereShader(); // a failed build has printed its log; start-up goes on
+    uploadSphereBuffers();
+    textFont.initFont();
+    installCallbacks(appState.window);
+    appState.textureId = loadSphereTexture();
+    setPerspectiveProjection();
+    glfwSwapInterval(1);
+
+    while (!glfwWindowShouldClose(appState.window)) {
+        drawFrame();
+        glfwPollEvents();
+    }
+
+    textFont.releaseFont();
+    glfwTerminate();
+    std::printf("Terminate program\n");
+    std::fflush(stdout);
+    return 0;
+}

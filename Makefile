@@ -28,3 +28,28 @@ build-test: deps-test
 
 clean:
 	rm -rf build
+
+# Regenerates the built-in font source from the font package (needs FreeType and the font).
+.PHONY: font
+font:
+	scripts/install-deps.sh font
+	cmake -S . -B build/font -DCMAKE_BUILD_TYPE=Release -DICOSPHERE_TESTS=OFF
+	cmake --build build/font -j $(JOBS) --target make_font
+	build/font/tools/make_font/make_font src/font/FontData.cpp
+
+# libFuzzer targets, built with clang; run each for FUZZ_SECONDS.
+FUZZ_DIR := build/fuzz
+.PHONY: fuzz-build fuzz-bmp fuzz-font
+fuzz-build:
+	scripts/install-deps.sh fuzz
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DICOSPHERE_FUZZ=ON -DICOSPHERE_TESTS=OFF
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_bmp fuzz_font
+
+fuzz-bmp: fuzz-build
+	mkdir -p $(FUZZ_DIR)/corpus-bmp
+	$(FUZZ_DIR)/fuzz/fuzz_bmp -max_total_time=$(FUZZ_SECONDS) $(FUZZ_DIR)/corpus-bmp fuzz/seeds/bmp
+
+fuzz-font: fuzz-build
+	mkdir -p $(FUZZ_DIR)/corpus-font
+	$(FUZZ_DIR)/fuzz/fuzz_font -max_total_time=$(FUZZ_SECONDS) $(FUZZ_DIR)/corpus-font fuzz/seeds/font

@@ -1,0 +1,60 @@
+#include "GlContext.h"
+
+#include <glad/gl.h>
+
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+GLFWwindow* window = nullptr;
+
+class GlEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (!glfwInit()) {
+            std::fprintf(stderr, "GL tests need a display: glfwInit failed\n");
+            std::exit(1);
+        }
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+        window = glfwCreateWindow(500, 500, "gl-test", nullptr, nullptr);
+        if (!window) {
+            std::fprintf(stderr, "GL tests need an OpenGL 3.3 core context: window creation failed\n");
+            std::exit(1);
+        }
+        glfwMakeContextCurrent(window);
+        if (!gladLoadGL(glfwGetProcAddress)) {
+            std::fprintf(stderr, "GL tests: loading the OpenGL entry points failed\n");
+            std::exit(1);
+        }
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    }
+    void TearDown() override {
+        glfwDestroyWindow(window);
+        window = nullptr;
+        glfwTerminate();
+    }
+};
+
+} // namespace
+
+GLFWwindow* testWindow() { return window; }
+
+unsigned int takeGlError() {
+    GLenum first = glGetError();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    return first;
+}
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new GlEnvironment);
+    return RUN_ALL_TESTS();
+}

@@ -1,4 +1,70 @@
-// Placeholder.
 #include "Overlay.h"
-void drawInfoOverlay() {}
-void drawFps() {}
+
+#include "AppState.h"
+#include "Scene.h"
+
+#include <glad/gl.h>
+
+#include <GLFW/glfw3.h>
+
+#include <cstdio>
+
+bool FpsCounter::countFrame(double elapsedSeconds) {
+    frameCount += 1;
+    if (elapsedSeconds < 1.0) {
+        return false;
+    }
+    std::snprintf(text, sizeof text, "%.1f FPS", frameCount / elapsedSeconds);
+    frameCount = 0;
+    return true;
+}
+
+namespace {
+
+// Made at the first frame and kept for the whole run.
+FrameTimer fpsTimer;
+FpsCounter fpsCounter;
+bool fpsStarted = false;
+
+} // namespace
+
+void drawFps() {
+    if (!fpsStarted) {
+        fpsTimer.start();
+        fpsCounter = FpsCounter();
+        fpsStarted = true;
+    }
+    if (fpsCounter.countFrame(fpsTimer.elapsedSeconds())) {
+        fpsTimer.start();
+    }
+    const int width = textFont.textWidth(fpsCounter.text);
+    textFont.setColor(1.0f, 1.0f, 0.0f, 1.0f);
+    textFont.drawText(static_cast<float>(appState.windowWidth - width - 1),
+                      static_cast<float>(appState.windowHeight - textFont.base), fpsCounter.text);
+}
+
+void drawInfoOverlay() {
+    glfwGetWindowSize(appState.window, &appState.windowWidth, &appState.windowHeight);
+    glfwGetFramebufferSize(appState.window, &appState.framebufferWidth,
+                           &appState.framebufferHeight);
+    glViewport(0, 0, appState.framebufferWidth, appState.framebufferHeight);
+
+    // One unit is one window screen coordinate, origin at the bottom-left, y up.
+    appState.projectionMatrix = Mat4::ortho(0.0f, static_cast<float>(appState.windowWidth), 0.0f,
+                                            static_cast<float>(appState.windowHeight), -1.0f, 1.0f);
+    textFont.setProjection(appState.projectionMatrix);
+    textFont.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+
+    textFont.drawText(1.0f, 1.0f, "Press SPACE to change the subdivision levels");
+
+    // Fixed buffers: the overlay allocates nothing per frame.
+    char line[64];
+    const int top = appState.windowHeight - textFont.base;
+    std::snprintf(line, sizeof line, "Subdivision Level: %d", sphere.subdivision());
+    textFont.drawText(1.0f, static_cast<float>(top), line);
+    std::snprintf(line, sizeof line, "Triangle Count: %u", sphere.triangleCount());
+    textFont.drawText(1.0f, static_cast<float>(top - textFont.lineHeight), line);
+
+    drawFps();
+    setPerspectiveProjection();
+}

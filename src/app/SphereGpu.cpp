@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "BmpReader.h"
+#include "ShaderLog.h"
 
 #include <glad/gl.h>
 
@@ -64,35 +65,6 @@ void main()
 )";
 
 namespace {
-
-constexpr int logBufferSize = 2048;
-
-// Prints a failed compile's log under its header; logs longer than the buffer are cut.
-void reportCompile(GLuint shader, const char* header) {
-    GLint compiled = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (compiled == GL_TRUE) {
-        return;
-    }
-    char log[logBufferSize] = {};
-    glGetShaderInfoLog(shader, logBufferSize, nullptr, log);
-    std::printf("%s%s\n", header, log);
-    std::fflush(stdout);
-}
-
-// True when the program linked; otherwise prints its log under its header.
-bool reportLink(GLuint program) {
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (linked == GL_TRUE) {
-        return true;
-    }
-    char log[logBufferSize] = {};
-    glGetProgramInfoLog(program, logBufferSize, nullptr, log);
-    std::printf("===== GLSL Program Log =====\n%s\n", log);
-    std::fflush(stdout);
-    return false;
-}
 
 void lookUpLocations(SphereShader& s) {
     s.uniformMatrixModelView = glGetUniformLocation(s.program, "matrixModelView");
@@ -265,4 +237,29 @@ std::uint32_t loadSphereTexture(const char* fileName) {
     }
     glGenerateMipmap(GL_TEXTURE_2D);
     return texture; // stays bound to GL_TEXTURE_2D
+}
+
+void reportCompile(std::uint32_t shader, const char* header) {
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled == GL_TRUE) {
+        return;
+    }
+    char log[shaderLogBufferSize] = {};
+    glGetShaderInfoLog(shader, shaderLogBufferSize, nullptr, log);
+    std::printf("%s%s\n", header, log);
+    std::fflush(stdout);
+}
+
+bool reportLink(std::uint32_t program) {
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked == GL_TRUE) {
+        return true;
+    }
+    char log[shaderLogBufferSize] = {};
+    glGetProgramInfoLog(program, shaderLogBufferSize, nullptr, log);
+    std::printf("===== GLSL Program Log =====\n%s\n", log);
+    std::fflush(stdout);
+    return false;
 }

@@ -3,6 +3,7 @@
 #include "Mat4.h"
 #include "TokenSplitter.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <utility>
@@ -31,12 +32,17 @@ struct GlyphQuad {
     float vertices[4][5];
 };
 
-// The corners of glyph g for the pen position (in pixels, after kerning k) on a line whose
-// baseline lies `base` below its top; y grows upward. No GL involved.
+// The quad of glyph g drawn at pen position `pen` (pixels along the baseline, before the pair's
+// kerning is added) on a line whose top lies `base` above the baseline; y grows upward, the
+// baseline is y = 0. All positions are whole numbers. No GL involved.
 GlyphQuad glyphQuad(const GlyphRecord& g, int pen, int kerning, int base);
 
 // A pen coordinate rounded as drawText places it: (v + 0.5) truncated toward zero.
 float roundPenCoordinate(float v);
+
+// A pen advance in pixels scaled for the caller: (pen x scale + 0.5) truncated toward zero,
+// clamped to the int range (NaN gives 0).
+int scaledAdvance(int pen, float scale);
 
 // The program's bitmap-font text renderer. Parsing and measuring need no GL; initFont, drawText
 // and releaseFont need a current OpenGL 3.3 context.
@@ -44,22 +50,33 @@ class TextFont {
 public:
     TextFont() = default;
 
-    // Font tables from a BMFont text description.
+    // Font tables from a BMFont text description: clears the glyph and kerning tables and
+    // refills them; the metrics change only where a common line sets them. Unknown tags and keys
+    // are ignored; see parseKeyValue for how values are read.
     void parseDescription(const char* text, std::size_t length);
     void parseCommonLine(TokenSplitter& words);
     void parseCharLine(TokenSplitter& words);
     void parseKerningLine(TokenSplitter& words);
+    // Fills the texture coordinates of every glyph from its rectangle and the reciprocals.
     void computeTexCoords();
 
+    // The record of id, or an all-zero record when there is none.
     GlyphRecord glyphAt(int id) const;
+    // The kerning of the pair, or 0 when the pair is absent.
     std::int16_t kerningAmount(int first, int second) const;
 
-    // GL side.
+    // GL side. initFont parses the built-in font and makes the atlas texture, the shader and the
+    // quad buffer; a second call keeps the buffer, vertex array and program.
     bool initFont();
     bool buildTextShader();
+    // Draws text with its first pen position at (x, y) in projection units and returns the
+    // advance in pixels. A text byte selects the glyph id 0..255 (read as unsigned). A glyph
+    // whose page has no texture is not drawn, but the pen still moves past it. Allocates nothing.
     int drawText(float x, float y, const char* text);
+    // Deletes the GL objects (the context that made them must be current) and empties the tables.
     void releaseFont();
 
+    // What drawText would return, without GL. Allocates nothing.
     int textWidth(const char* text) const;
     void setColor(float r, float g, float b, float a);
     void setProjection(const Mat4& matrix) { projection = matrix; }

@@ -20,7 +20,9 @@ void Icosphere::rebuild() {
     }
 }
 
-void Icosphere::printStatistics() const { printStatistics(std::cout); }
+void Icosphere::printStatistics() const {
+    printStatistics(std::cout);
+}
 
 void Icosphere::printStatistics(std::ostream& out) const {
     out << "===== Icosphere =====\n"
@@ -70,4 +72,10 @@ void Icosphere::rebuildInterleaved() {
         out[6] = texCoords_[2 * k];
         out[7] = texCoords_[2 * k + 1];
     }
+}
+
+void Icosphere::reserveVertices(std::size_t count) {
+    positions_.reserve(3 * count);
+    normals_.reserve(3 * count);
+    texCoords_.reserve(2 * count);
 }

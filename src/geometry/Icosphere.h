@@ -3,6 +3,7 @@
 #include "Vec.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <map>
@@ -82,8 +83,14 @@ public:
     std::uint32_t addSharedVertex(const Vec3& position, const Vec3& normal, const Vec2& texCoord);
 
 private:
+    void rebuild();
     void subdivideFlat();
     void subdivideSmooth();
+    void clearGeometry();
+    void reserveVertices(std::size_t count);
+    void appendVertex(const Vec3& position, const Vec3& normal, const Vec2& texCoord);
+    void appendFlatTriangle(const Vec3& p1, const Vec3& p2, const Vec3& p3, const Vec2& q1,
+                            const Vec2& q2, const Vec2& q3);
     void appendTriangle(std::uint32_t i1, std::uint32_t i2, std::uint32_t i3);
     void rebuildInterleaved();
 

@@ -2,7 +2,6 @@
 #include "Icosphere.h"
 
 #include <cstddef>
-#include <utility>
 
 namespace {
 

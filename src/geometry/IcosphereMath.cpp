@@ -7,8 +7,8 @@
 
 std::array<Vec3, 12> icosahedronPositions(float radius) {
     const float pi = std::acos(-1.0f);
-    const float stepH = (pi / 180.0f) * 72.0f;  // 72 degrees between ring neighbours
-    const float elevation = std::atan(0.5f);     // both rings, about 26.565 degrees
+    const float stepH = (pi / 180.0f) * 72.0f; // 72 degrees between ring neighbours
+    const float elevation = std::atan(0.5f);   // both rings, about 26.565 degrees
     const float z = std::sin(elevation) * radius;
     const float xy = std::cos(elevation) * radius;
 
@@ -31,8 +31,7 @@ std::array<Vec3, 12> icosahedronPositions(float radius) {
 Vec3 faceNormal(const Vec3& p1, const Vec3& p2, const Vec3& p3) {
     const Vec3 e1{p2.x - p1.x, p2.y - p1.y, p2.z - p1.z};
     const Vec3 e2{p3.x - p1.x, p3.y - p1.y, p3.z - p1.z};
-    const Vec3 w{e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z,
-                 e1.x * e2.y - e1.y * e2.x};
+    const Vec3 w{e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
     const float len = std::sqrt((w.x * w.x + w.y * w.y) + w.z * w.z);
     // Written so that a NaN length fails the test too.
     if (len > 1e-6f) {

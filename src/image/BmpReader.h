@@ -7,15 +7,43 @@
 
 // Reads one Windows BMP file into packed, top-row-first pixel rows. Supports BI_RGB, BI_RLE8 and
 // BI_BITFIELDS (accepted, not decoded) at 8 or more bits per pixel; palettes are not applied.
-// It never reads or writes outside its buffers or the bytes of the file, whatever the header
-// says: a file that does not hold what its header promises fails with a message.
+//
+// The file is the program's one outside input, so the reader never reads or writes outside its
+// buffers or the bytes of the file, whatever the header says, and it checks every size before
+// allocating. A file that does not hold what its header promises fails; no partial image is
+// reported as success. Messages, in the order the checks run:
+//   "Failed to open a BMP file to read."   the file cannot be opened (or a null stream)
+//   "File is too short for its header."    fewer than 54 bytes (file header plus the 40-byte
+//                                          info header), or a BI_BITFIELDS file without all
+//                                          four masks (fewer than 70 bytes)
+//   "Magic ID is invalid."                 the file does not start with "BM"
+//   "Unsupported format."                  bit count below 8 (read as signed 16-bit)
+//   "Unsupported compression mode."        compression other than 0, 1 or 3
+//   "Unsupported BI_BITFILEDS mode."       BI_BITFIELDS with a mask of more than 8 set bits
+//   "Image width is not positive."         width <= 0
+//   "Image height is zero."                an image without rows is no image
+//   "Image is too large."                  |height| x bitCount x width does not fit in 32 bits
+//                                          (so dataSize stays below 256 MiB), or BI_RLE8 data
+//                                          longer than that
+//   "Pixel data offset lies past the end of the file."
+//   "Pixel data is shorter than the image size."  BI_RGB and BI_BITFIELDS: the bytes from the
+//                                          offset cover neither every row at its 4-byte padded
+//                                          stride nor dataSize bytes
+//   "RLE8 data runs past the end of the image."   a run would write past dataSize bytes
+//   "RLE8 data ends without an end-of-bitmap code."  the encoded data (or a run or delta in it)
+//                                          is cut off before the end-of-bitmap code
+//   "Failed to read the BMP file."         a seek or read of the stream failed
+// A file shorter than 70 bytes is fine for BI_RGB and BI_RLE8, which do not use the masks.
+// BI_BITFIELDS rows are read like BI_RGB rows: at their padded stride, then compacted. RLE8
+// output that the encoded data does not reach before its end-of-bitmap code stays zero.
 class BmpReader {
 public:
     BmpReader() = default;
 
     // Decodes the named file; false with errorText() set on failure. Each call starts empty.
     bool read(const std::string& fileName);
-    // The same from an open stream positioned anywhere (it seeks from the start).
+    // The same from an open stream positioned anywhere (it seeks from the start). The stream
+    // stays open; the caller closes it.
     bool read(std::FILE* file);
 
     int width() const { return width_; }
@@ -33,6 +61,8 @@ public:
 private:
     void reset();
     bool fail(const char* message);
+    void flipRows(int storedHeight);
+    void makeRgbPixels();
 
     int width_ = 0;
     int height_ = 0;

@@ -25,7 +25,8 @@ public:
         glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
         window = glfwCreateWindow(500, 500, "gl-test", nullptr, nullptr);
         if (!window) {
-            std::fprintf(stderr, "GL tests need an OpenGL 3.3 core context: window creation failed\n");
+            std::fprintf(stderr,
+                         "GL tests need an OpenGL 3.3 core context: window creation failed\n");
             std::exit(1);
         }
         glfwMakeContextCurrent(window);
@@ -44,7 +45,9 @@ public:
 
 } // namespace
 
-GLFWwindow* testWindow() { return window; }
+GLFWwindow* testWindow() {
+    return window;
+}
 
 unsigned int takeGlError() {
     GLenum first = glGetError();

@@ -1,0 +1,103 @@
+#include "Harness.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#ifndef ICOSPHERE_PROGRAM
+#define ICOSPHERE_PROGRAM ""
+#endif
+
+namespace e2e {
+
+namespace {
+
+bool mentions(const LaunchOptions& options, const std::string& name) {
+    const auto& unset = options.unsetEnvironment;
+    const auto& set = options.setEnvironment;
+    return std::find(unset.begin(), unset.end(), name) != unset.end() ||
+           std::any_of(set.begin(), set.end(),
+                       [&name](const auto& entry) { return entry.first == name; });
+}
+
+bool pathExists(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0;
+}
+
+} // namespace
+
+std::string programPath() {
+    const char* overridden = std::getenv("ICOSPHERE_PROGRAM");
+    return overridden && *overridden ? overridden : ICOSPHERE_PROGRAM;
+}
+
+std::string unusedDisplayName() {
+    // High numbers that neither a lock file nor a socket claims; -displayfd counts up from 0.
+    for (int number = 999; number > 900; --number) {
+        const std::string n = std::to_string(number);
+        if (!pathExists("/tmp/.X" + n + "-lock") && !pathExists("/tmp/.X11-unix/X" + n)) {
+            return ":" + n;
+        }
+    }
+    return ":999";
+}
+
+bool Harness::fail(const std::string& message) {
+    error_ = message;
+    return false;
+}
+
+bool Harness::start(Millis timeout) {
+    if (!server_.start(timeout)) {
+        return fail("X server: " + server_.error());
+    }
+    if (!window_.open(server_.displayName())) {
+        return fail("X client: " + window_.error() + "\n" + server_.serverLog());
+    }
+    return true;
+}
+
+LaunchOptions Harness::defaultOptions() const {
+    LaunchOptions options;
+    options.program = programPath();
+    return options;
+}
+
+bool Harness::launch(const LaunchOptions& options) {
+    if (options.program.empty()) {
+        return fail("no program to launch (set ICOSPHERE_PROGRAM)");
+    }
+    LaunchOptions withDisplay = options;
+    if (!mentions(options, "DISPLAY")) {
+        withDisplay.setEnvironment.insert(withDisplay.setEnvironment.begin(),
+                                          {"DISPLAY", server_.displayName()});
+    }
+    return program_.start(withDisplay) || fail(program_.error());
+}
+
+bool Harness::waitForWindow(Millis timeout) {
+    if (window_.hasWindow()) {
+        return true;
+    }
+    return window_.findWindowOfProcess(program_.pid(), timeout) || fail(window_.error());
+}
+
+bool Harness::waitForFirstFrame(Millis timeout) {
+    return (waitForWindow(timeout) && window_.waitForFirstFrame(timeout)) || fail(window_.error());
+}
+
+ExitResult Harness::waitForExit(Millis timeout) {
+    return program_.waitForExit(timeout);
+}
+
+std::string Harness::report() const {
+    std::string text;
+    if (!error_.empty()) {
+        text += error_ + "\n";
+    }
+    return text + formatConsole(program_.lines(), program_.errorLines());
+}
+
+} // namespace e2e

@@ -1,0 +1,75 @@
+// End-to-end harness: the built program run on a private Xvfb server, its console read as it
+// arrives, its window watched, captured and driven like a user would.
+//
+//   e2e::Harness harness;
+//   ASSERT_TRUE(harness.start()) << harness.error();
+//   ASSERT_TRUE(harness.launch()) << harness.error();
+//   ASSERT_TRUE(harness.waitForFirstFrame()) << harness.report();
+//   harness.window().keyTap("Escape");
+//   e2e::ExitResult exit = harness.waitForExit();
+#pragma once
+
+#include "ConsoleProcess.h"
+#include "ProcessTools.h"
+#include "RgbImage.h"
+#include "WindowDriver.h"
+#include "XvfbServer.h"
+
+#include <string>
+
+namespace e2e {
+
+// Bounded waits, generous because parallel tests share the machine's cores with llvmpipe.
+inline constexpr Millis serverTimeout{20000};
+inline constexpr Millis windowTimeout{30000};
+inline constexpr Millis lineTimeout{30000};
+inline constexpr Millis frameTimeout{30000};
+inline constexpr Millis exitTimeout{20000};
+// Frames to wait after an input before its effect is surely on screen: the frame in flight,
+// the one whose event poll took the input, and one spare for a merged damage report.
+inline constexpr int framesAfterInput = 3;
+
+// The program under test: $ICOSPHERE_PROGRAM when set, else the one this build made.
+std::string programPath();
+// A display name nothing listens on.
+std::string unusedDisplayName();
+
+class Harness {
+public:
+    Harness() = default;
+    Harness(const Harness&) = delete;
+    Harness& operator=(const Harness&) = delete;
+
+    // Starts the private X server and connects to it.
+    bool start(Millis timeout = serverTimeout);
+    const std::string& displayName() const { return server_.displayName(); }
+    const std::string& error() const { return error_; }
+
+    // The program's path as argv[0], no arguments, started in its own directory.
+    LaunchOptions defaultOptions() const;
+    // DISPLAY names the private server unless `options` set or unset DISPLAY themselves.
+    bool launch(const LaunchOptions& options);
+    bool launch() { return launch(defaultOptions()); }
+
+    // The program's window is viewable / has presented its first frame.
+    bool waitForWindow(Millis timeout = windowTimeout);
+    bool waitForFirstFrame(Millis timeout = frameTimeout);
+    // Waits for the end; a hung program is killed at the deadline.
+    ExitResult waitForExit(Millis timeout = exitTimeout);
+
+    ConsoleProcess& program() { return program_; }
+    WindowDriver& window() { return window_; }
+
+    // The last error and everything the program printed so far, for failure messages.
+    std::string report() const;
+
+private:
+    bool fail(const std::string& message);
+
+    XvfbServer server_;
+    WindowDriver window_;
+    ConsoleProcess program_;
+    std::string error_;
+};
+
+} // namespace e2e

@@ -1,0 +1,259 @@
+#include "TemplatePainter.h"
+
+#include "FontData.h"
+#include "TextFont.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <string>
+
+const NetCorner templateFaces[templateFaceCount][3] = {
+    {{1, 0}, {0, 1}, {2, 1}},   {{0, 1}, {1, 2}, {2, 1}},   {{2, 1}, {1, 2}, {3, 2}},
+    {{1, 2}, {2, 3}, {3, 2}},   {{3, 0}, {2, 1}, {4, 1}},   {{2, 1}, {3, 2}, {4, 1}},
+    {{4, 1}, {3, 2}, {5, 2}},   {{3, 2}, {4, 3}, {5, 2}},   {{5, 0}, {4, 1}, {6, 1}},
+    {{4, 1}, {5, 2}, {6, 1}},   {{6, 1}, {5, 2}, {7, 2}},   {{5, 2}, {6, 3}, {7, 2}},
+    {{7, 0}, {6, 1}, {8, 1}},   {{6, 1}, {7, 2}, {8, 1}},   {{8, 1}, {7, 2}, {9, 2}},
+    {{7, 2}, {8, 3}, {9, 2}},   {{9, 0}, {8, 1}, {10, 1}},  {{8, 1}, {9, 2}, {10, 1}},
+    {{10, 1}, {9, 2}, {11, 2}}, {{9, 2}, {10, 3}, {11, 2}},
+};
+
+namespace {
+
+// Points in half-pixel units, so that corners and pixel centres are both whole numbers and the
+// inside test is exact.
+struct HalfPoint {
+    long x;
+    long y;
+};
+
+HalfPoint cornerInHalfPixels(NetCorner c) {
+    return {2L * templateStepX * c.k, 2L * templateStepY * c.m};
+}
+
+long edgeSide(HalfPoint a, HalfPoint b, HalfPoint p) {
+    return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+}
+
+// Points on an edge count as inside, so neighbouring faces leave no gap between them.
+bool faceHolds(int face, HalfPoint p) {
+    const HalfPoint a = cornerInHalfPixels(templateFaces[face][0]);
+    const HalfPoint b = cornerInHalfPixels(templateFaces[face][1]);
+    const HalfPoint c = cornerInHalfPixels(templateFaces[face][2]);
+    const long ab = edgeSide(a, b, p);
+    const long bc = edgeSide(b, c, p);
+    const long ca = edgeSide(c, a, p);
+    return (ab >= 0 && bc >= 0 && ca >= 0) || (ab <= 0 && bc <= 0 && ca <= 0);
+}
+
+struct PixelPoint {
+    float x;
+    float y;
+};
+
+PixelPoint cornerInPixels(NetCorner c) {
+    return {static_cast<float>(templateStepX * c.k), static_cast<float>(templateStepY * c.m)};
+}
+
+float distanceToSegment(PixelPoint p, PixelPoint a, PixelPoint b) {
+    const float dx = b.x - a.x;
+    const float dy = b.y - a.y;
+    const float along = ((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy);
+    const float u = std::clamp(along, 0.0f, 1.0f);
+    return std::hypot(p.x - (a.x + u * dx), p.y - (a.y + u * dy));
+}
+
+void paintSegment(RgbImage& image, PixelPoint a, PixelPoint b) {
+    const int margin = static_cast<int>(std::ceil(templateLineHalfWidth)) + 1;
+    const int left = static_cast<int>(std::min(a.x, b.x)) - margin;
+    const int right = static_cast<int>(std::max(a.x, b.x)) + margin;
+    const int top = static_cast<int>(std::min(a.y, b.y)) - margin;
+    const int bottom = static_cast<int>(std::max(a.y, b.y)) + margin;
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = left; x <= right; ++x) {
+            const PixelPoint centre = {static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
+            if (distanceToSegment(centre, a, b) < templateLineHalfWidth) {
+                setPixel(image, x, y, inkColor);
+            }
+        }
+    }
+}
+
+// A glyph of a laid-out string, placed in font pixels relative to the string's pen origin.
+struct PlacedGlyph {
+    GlyphRecord glyph;
+    int left;
+    int top;
+};
+
+struct Box {
+    int left;
+    int top;
+    int right;  // exclusive
+    int bottom; // exclusive
+};
+
+std::vector<PlacedGlyph> layoutText(const TextFont& font, const std::string& text) {
+    std::vector<PlacedGlyph> placed;
+    int pen = 0;
+    int previous = -1;
+    for (const char ch : text) {
+        const int id = static_cast<unsigned char>(ch);
+        if (previous >= 0) {
+            pen += font.kerningAmount(previous, id);
+        }
+        const GlyphRecord g = font.glyphAt(id);
+        if (g.width > 0 && g.height > 0) {
+            placed.push_back({g, pen + g.xoffset, g.yoffset});
+        }
+        pen += g.xadvance;
+        previous = id;
+    }
+    return placed;
+}
+
+Box boundsOf(const std::vector<PlacedGlyph>& placed) {
+    Box box = {placed.front().left, placed.front().top, placed.front().left, placed.front().top};
+    for (const PlacedGlyph& p : placed) {
+        box.left = std::min(box.left, p.left);
+        box.top = std::min(box.top, p.top);
+        box.right = std::max(box.right, p.left + p.glyph.width);
+        box.bottom = std::max(box.bottom, p.top + p.glyph.height);
+    }
+    return box;
+}
+
+bool atlasInked(int x, int y) {
+    if (x < 0 || y < 0 || x >= fontAtlasWidth || y >= fontAtlasHeight) {
+        return false;
+    }
+    return fontAtlas[static_cast<std::size_t>(y) * fontAtlasWidth + x] >= 128;
+}
+
+void fillBlock(RgbImage& image, int x, int y, int size) {
+    for (int dy = 0; dy < size; ++dy) {
+        for (int dx = 0; dx < size; ++dx) {
+            setPixel(image, x + dx, y + dy, inkColor);
+        }
+    }
+}
+
+// Copies the glyph's inked atlas pixels, each as a scale x scale block, to the image position of
+// its top-left corner.
+void blitGlyph(RgbImage& image, const GlyphRecord& g, int originX, int originY) {
+    for (int gy = 0; gy < g.height; ++gy) {
+        for (int gx = 0; gx < g.width; ++gx) {
+            if (atlasInked(g.x + gx, g.y + gy)) {
+                fillBlock(image, originX + gx * templateNumberScale,
+                          originY + gy * templateNumberScale, templateNumberScale);
+            }
+        }
+    }
+}
+
+void drawCentredText(RgbImage& image, const TextFont& font, const std::string& text,
+                     PixelPoint centre) {
+    const std::vector<PlacedGlyph> placed = layoutText(font, text);
+    if (placed.empty()) {
+        return;
+    }
+    const Box box = boundsOf(placed);
+    const float halfWidth = 0.5f * static_cast<float>((box.right - box.left) * templateNumberScale);
+    const float halfHeight =
+        0.5f * static_cast<float>((box.bottom - box.top) * templateNumberScale);
+    const int originX = static_cast<int>(std::lround(centre.x - halfWidth));
+    const int originY = static_cast<int>(std::lround(centre.y - halfHeight));
+    for (const PlacedGlyph& p : placed) {
+        blitGlyph(image, p.glyph, originX + (p.left - box.left) * templateNumberScale,
+                  originY + (p.top - box.top) * templateNumberScale);
+    }
+}
+
+PixelPoint faceCentroid(int face) {
+    PixelPoint sum = {0.0f, 0.0f};
+    for (const NetCorner& c : templateFaces[face]) {
+        const PixelPoint p = cornerInPixels(c);
+        sum.x += p.x;
+        sum.y += p.y;
+    }
+    return {sum.x / 3.0f, sum.y / 3.0f};
+}
+
+} // namespace
+
+RgbImage makeImage(int width, int height, Rgb fill) {
+    RgbImage image;
+    image.width = width;
+    image.height = height;
+    image.rgb.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    for (std::size_t i = 0; i < image.rgb.size(); i += 3) {
+        image.rgb[i] = fill.r;
+        image.rgb[i + 1] = fill.g;
+        image.rgb[i + 2] = fill.b;
+    }
+    return image;
+}
+
+Rgb pixelAt(const RgbImage& image, int x, int y) {
+    const std::size_t i = (static_cast<std::size_t>(y) * image.width + x) * 3;
+    return {image.rgb[i], image.rgb[i + 1], image.rgb[i + 2]};
+}
+
+void setPixel(RgbImage& image, int x, int y, Rgb color) {
+    if (x < 0 || y < 0 || x >= image.width || y >= image.height) {
+        return;
+    }
+    const std::size_t i = (static_cast<std::size_t>(y) * image.width + x) * 3;
+    image.rgb[i] = color.r;
+    image.rgb[i + 1] = color.g;
+    image.rgb[i + 2] = color.b;
+}
+
+int faceAtPixel(int x, int y) {
+    const HalfPoint centre = {2L * x + 1, 2L * y + 1};
+    for (int face = 0; face < templateFaceCount; ++face) {
+        if (faceHolds(face, centre)) {
+            return face;
+        }
+    }
+    return -1;
+}
+
+void paintFaces(RgbImage& image) {
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const int face = faceAtPixel(x, y);
+            if (face >= 0) {
+                setPixel(image, x, y, faceColors[face]);
+            }
+        }
+    }
+}
+
+void paintEdges(RgbImage& image) {
+    for (const auto& face : templateFaces) {
+        for (int i = 0; i < 3; ++i) {
+            paintSegment(image, cornerInPixels(face[i]), cornerInPixels(face[(i + 1) % 3]));
+        }
+    }
+}
+
+void paintFaceNumbers(RgbImage& image, const TextFont& font) {
+    for (int face = 0; face < templateFaceCount; ++face) {
+        drawCentredText(image, font, std::to_string(face), faceCentroid(face));
+    }
+}
+
+RgbImage paintTemplate(const TextFont& font) {
+    RgbImage image = makeImage(templateWidth, templateHeight, backgroundColor);
+    paintFaces(image);
+    paintEdges(image);
+    paintFaceNumbers(image, font);
+    return image;
+}
+
+RgbImage paintTemplate() {
+    TextFont font;
+    font.parseDescription(fontDescription, fontDescriptionLength);
+    return paintTemplate(font);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "TemplateColors.h"
+
+#include <vector>
+
+class TextFont;
+
+constexpr int templateWidth = 1024;
+constexpr int templateHeight = 512;
+// One step of the face net in pixels: half a face wide, one face high.
+constexpr int templateStepX = 93;
+constexpr int templateStepY = 161;
+// Edge lines cover pixels whose centre lies closer than this to an edge (about 2 px wide).
+constexpr float templateLineHalfWidth = 1.0f;
+// Face numbers are drawn with the font's glyphs enlarged by this whole factor.
+constexpr int templateNumberScale = 2;
+
+// A corner of a face in net units: pixel (k * templateStepX, m * templateStepY), that is texture
+// coordinate (k * 93/1024, m * 161/512) with t = 0 at the top of the image.
+struct NetCorner {
+    int k;
+    int m;
+};
+
+// The 20 faces of the net, in the corner order of the sphere's base faces.
+extern const NetCorner templateFaces[templateFaceCount][3];
+
+// An RGB image, rows top first, three bytes (R, G, B) per pixel, no row padding.
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+};
+
+RgbImage makeImage(int width, int height, Rgb fill);
+Rgb pixelAt(const RgbImage& image, int x, int y);
+// Pixels outside the image are ignored.
+void setPixel(RgbImage& image, int x, int y, Rgb color);
+
+// The face whose triangle holds the centre of pixel (x, y), or -1 outside the net.
+int faceAtPixel(int x, int y);
+
+// The whole template: grey background, the coloured faces, their edges and their numbers.
+RgbImage paintTemplate();
+// The same with the numbers drawn in the given font (glyphs from the built-in atlas); a font
+// without digit glyphs leaves the faces unnumbered.
+RgbImage paintTemplate(const TextFont& font);
+
+void paintFaces(RgbImage& image);
+void paintEdges(RgbImage& image);
+void paintFaceNumbers(RgbImage& image, const TextFont& font);

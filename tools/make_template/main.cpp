@@ -1,0 +1,19 @@
+// Paints the sphere's template texture and writes it as a BMP file: make_template <output.bmp>.
+#include "BmpWriter.h"
+#include "TemplatePainter.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::printf("[ERROR] usage: make_template <output.bmp>\n");
+        std::fflush(stdout);
+        return 2;
+    }
+    if (!writeBmp24(argv[1], paintTemplate())) {
+        std::printf("[ERROR] cannot write %s\n", argv[1]);
+        std::fflush(stdout);
+        return 1;
+    }
+    return 0;
+}

@@ -2,15 +2,19 @@
 JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
+ASAN_DIR := build/asan
 FUZZ_SECONDS ?= 60
 
-.PHONY: run test build-release build-test deps-run deps-test clean
+.PHONY: run test build-release build-test build-asan deps-run deps-test clean
 
 run: build-release
 	cd $(RELEASE_DIR)/run && ./icosphere
 
-test: build-test
+# Every test twice: the plain build, then an AddressSanitizer + UndefinedBehaviorSanitizer build
+# (unit, GL and end-to-end tests, the latter against the sanitized program).
+test: build-test build-asan
 	scripts/run-tests.sh $(TEST_DIR)
+	scripts/run-tests.sh $(ASAN_DIR) --sanitized
 
 deps-run:
 	scripts/install-deps.sh run
@@ -25,6 +29,11 @@ build-release: deps-run
 build-test: deps-test
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DICOSPHERE_WERROR=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
+
+build-asan: deps-test
+	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DICOSPHERE_WERROR=ON \
+	    -DICOSPHERE_SANITIZE=ON
+	cmake --build $(ASAN_DIR) -j $(JOBS)
 
 clean:
 	rm -rf build
@@ -53,3 +62,12 @@ fuzz-bmp: fuzz-build
 fuzz-font: fuzz-build
 	mkdir -p $(FUZZ_DIR)/corpus-font
 	$(FUZZ_DIR)/fuzz/fuzz_font -max_total_time=$(FUZZ_SECONDS) $(FUZZ_DIR)/corpus-font fuzz/seeds/font
+
+# Benchmarks against their floors, in a Release build; prints one table.
+BENCH_DIR := build/bench
+.PHONY: bench
+bench:
+	scripts/install-deps.sh bench
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DICOSPHERE_BENCH=ON -DICOSPHERE_TESTS=ON
+	cmake --build $(BENCH_DIR) -j $(JOBS)
+	scripts/run-bench.sh $(BENCH_DIR)

@@ -23,7 +23,9 @@ const GlyphField glyphFields[] = {
     {"page", &GlyphRecord::page},
 };
 
-bool isInt16(int v) { return v >= INT16_MIN && v <= INT16_MAX; }
+bool isInt16(int v) {
+    return v >= INT16_MIN && v <= INT16_MAX;
+}
 
 void setVertex(float* vertex, int x, int y, float s, float t) {
     vertex[0] = static_cast<float>(x);

@@ -2,8 +2,6 @@
 
 #include <sstream>
 
-const std::string defaultDelimiters = " \t\v\n\r\f";
-
 TokenSplitter::TokenSplitter(const std::string& text, const std::string& delimiters)
     : text_(text), delimiters_(delimiters) {}
 

@@ -3,7 +3,9 @@
 #include <string>
 
 // Space, horizontal tab, vertical tab, line feed, carriage return, form feed, in that order.
-extern const std::string defaultDelimiters;
+// A constant array rather than a std::string so that it is ready during static initialisation
+// too (a splitter built by another global's constructor must not see an empty set).
+constexpr char defaultDelimiters[] = " \t\v\n\r\f";
 
 // Splits a text into tokens at any byte of a delimiter set. Repeated delimiters never give empty
 // tokens; an empty result means the text is used up. With an empty delimiter set the first token

@@ -30,12 +30,16 @@
 //                                          offset cover neither every row at its 4-byte padded
 //                                          stride nor dataSize bytes
 //   "RLE8 data runs past the end of the image."   a run would write past dataSize bytes
+//   "RLE8 data does not fill the image."   the end-of-bitmap code comes before dataSize bytes
+//                                          are written, or the encoded data is too short to
+//                                          write them (checked before allocating)
 //   "RLE8 data ends without an end-of-bitmap code."  the encoded data (or a run or delta in it)
 //                                          is cut off before the end-of-bitmap code
 //   "Failed to read the BMP file."         a seek or read of the stream failed
 // A file shorter than 70 bytes is fine for BI_RGB and BI_RLE8, which do not use the masks.
 // BI_BITFIELDS rows are read like BI_RGB rows: at their padded stride, then compacted. RLE8
-// output that the encoded data does not reach before its end-of-bitmap code stays zero.
+// data must write exactly dataSize bytes and then end with its end-of-bitmap code, so every byte
+// of a decoded image comes from the file.
 class BmpReader {
 public:
     BmpReader() = default;

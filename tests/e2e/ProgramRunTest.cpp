@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,10 @@ struct Closing {
     const char* name;
     std::function<bool(e2e::WindowDriver&)> close;
 };
+
+void PrintTo(const Closing& closing, std::ostream* out) {
+    *out << closing.name;
+}
 
 class ClosingTest : public ProgramRunTest, public ::testing::WithParamInterface<Closing> {};
 
@@ -108,6 +114,10 @@ struct NoWindow {
     std::vector<std::string> unset;
     std::vector<std::pair<std::string, std::string>> set;
 };
+
+void PrintTo(const NoWindow& condition, std::ostream* out) {
+    *out << condition.name;
+}
 
 class NoWindowTest : public ProgramRunTest, public ::testing::WithParamInterface<NoWindow> {};
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,8 +21,8 @@ std::vector<GlyphRow> glyphRows(const TextFont& font) {
     std::vector<GlyphRow> rows;
     for (const auto& entry : font.glyphs) {
         const GlyphRecord& g = entry.second;
-        rows.push_back({entry.first, g.x, g.y, g.width, g.height, g.xoffset, g.yoffset, g.xadvance,
-                        g.page});
+        rows.push_back(
+            {entry.first, g.x, g.y, g.width, g.height, g.xoffset, g.yoffset, g.xadvance, g.page});
     }
     return rows;
 }
@@ -60,6 +61,10 @@ struct ParseCase {
     std::vector<KerningRow> kerning;
     std::array<int, 4> metrics; // lineHeight, base, scaleW, scaleH
 };
+
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 constexpr std::array<int, 4> oldMetrics = {oldLineHeight, oldBase, oldScaleW, oldScaleH};
 
@@ -212,8 +217,8 @@ TEST(ParseDescription, ReadsOnlyLengthBytes) {
     TextFont font;
     font.parseDescription(text, std::strlen("char id=20 x=1\nchar id="));
     // The cut line is "char id=", which resets id 0, not 21.
-    EXPECT_EQ(glyphRows(font), (std::vector<GlyphRow>{{0, 0, 0, 0, 0, 0, 0, 0, 0},
-                                                      {20, 1, 0, 0, 0, 0, 0, 0, 0}}));
+    EXPECT_EQ(glyphRows(font),
+              (std::vector<GlyphRow>{{0, 0, 0, 0, 0, 0, 0, 0, 0}, {20, 1, 0, 0, 0, 0, 0, 0, 0}}));
 }
 
 TEST(ParseDescription, NullTextEmptiesTheTables) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -251,8 +252,9 @@ struct StateSnapshot {
 };
 
 StateSnapshot snapshot() {
-    return {intOf(GL_CURRENT_PROGRAM), intOf(GL_ACTIVE_TEXTURE),    intOf(GL_ARRAY_BUFFER_BINDING),
-            intOf(GL_VERTEX_ARRAY_BINDING), intOf(GL_TEXTURE_BINDING_2D), glIsEnabled(GL_BLEND)};
+    return {intOf(GL_CURRENT_PROGRAM),      intOf(GL_ACTIVE_TEXTURE),
+            intOf(GL_ARRAY_BUFFER_BINDING), intOf(GL_VERTEX_ARRAY_BINDING),
+            intOf(GL_TEXTURE_BINDING_2D),   glIsEnabled(GL_BLEND)};
 }
 
 void expectSameState(const StateSnapshot& a, const StateSnapshot& b) {
@@ -397,9 +399,8 @@ protected:
 
 // The coverage expected at every pixel (bottom row first) when text is drawn at pen (penX,
 // penY) with the given scale: glyph boxes from the description, texels straight from the atlas.
-std::vector<unsigned char> expectedCoverage(const TextFont& font, const std::string& text,
-                                            int penX, int penY, int scale, int width,
-                                            int height) {
+std::vector<unsigned char> expectedCoverage(const TextFont& font, const std::string& text, int penX,
+                                            int penY, int scale, int width, int height) {
     std::vector<unsigned char> coverage(width * height, 0);
     int pen = 0;
     for (const char c : text) {
@@ -433,6 +434,10 @@ struct PixelCase {
     int penX, penY; // where the rounded pen lands
     int advance;
 };
+
+void PrintTo(const PixelCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FontPixelsMatchAtlas : public FontPixels, public ::testing::WithParamInterface<PixelCase> {};
 
@@ -483,7 +488,8 @@ TEST_F(FontPixels, ColourMultipliesTheWhiteGlyph) {
     font.setColor(1.0f, 1.0f, 0.0f, 1.0f);
     font.drawText(10.0f, 20.0f, "A");
     const std::vector<unsigned char> pixels = readPixels();
-    const std::vector<unsigned char> expected = expectedCoverage(font, "A", 10, 20, 1, width, height);
+    const std::vector<unsigned char> expected =
+        expectedCoverage(font, "A", 10, 20, 1, width, height);
     int wrong = 0;
     for (int i = 0; i < width * height; ++i) {
         const bool ink = expected[i] != 0;
@@ -563,8 +569,8 @@ TEST(ShaderLog, LongLogCutTo2047Characters) {
 }
 
 TEST(ShaderLog, LinkFailurePrintsTheProgramLog) {
-    const GLuint vertex = compiledShader(GL_VERTEX_SHADER,
-                                         "#version 330\nvoid helper();\n"
+    const GLuint vertex =
+        compiledShader(GL_VERTEX_SHADER, "#version 330\nvoid helper();\n"
                                          "void main() { helper(); gl_Position = vec4(0.0); }\n");
     const GLuint fragment = compiledShader(GL_FRAGMENT_SHADER, textFragmentShaderSource);
     ASSERT_TRUE(checkShaderCompiled(vertex, "vertex\n"));
@@ -580,7 +586,8 @@ TEST(ShaderLog, LinkFailurePrintsTheProgramLog) {
     log.resize(static_cast<std::size_t>(length - 1));
     ::testing::internal::CaptureStdout();
     EXPECT_FALSE(checkProgramLinked(program));
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "===== GLSL Program Log =====\n" + log + "\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "===== GLSL Program Log =====\n" + log + "\n");
     glDeleteProgram(program);
     glDeleteShader(vertex);
     glDeleteShader(fragment);

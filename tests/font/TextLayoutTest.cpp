@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cmath>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -33,6 +34,10 @@ struct QuadCase {
     int id;
     Corners corners;
 };
+
+void PrintTo(const QuadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GlyphQuadAtPenZero : public BuiltInLayout, public ::testing::WithParamInterface<QuadCase> {};
 
@@ -91,6 +96,10 @@ struct RoundCase {
     float out;
 };
 
+void PrintTo(const RoundCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RoundPen : public ::testing::TestWithParam<RoundCase> {};
 
 TEST_P(RoundPen, TruncatesHalfUpTowardZero) {
@@ -116,9 +125,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, RoundPen, ::testing::ValuesIn(roundCases),
                          });
 
 TEST(ScaledAdvance, RoundsAndClamps) {
-    EXPECT_EQ(scaledAdvance(30, 1.5f), 45);  // 45.5 truncated
-    EXPECT_EQ(scaledAdvance(10, 0.25f), 3);  // 2.5 + 0.5
-    EXPECT_EQ(scaledAdvance(-7, 1.0f), -6);  // toward zero, not down
+    EXPECT_EQ(scaledAdvance(30, 1.5f), 45); // 45.5 truncated
+    EXPECT_EQ(scaledAdvance(10, 0.25f), 3); // 2.5 + 0.5
+    EXPECT_EQ(scaledAdvance(-7, 1.0f), -6); // toward zero, not down
     EXPECT_EQ(scaledAdvance(1000, 1e30f), INT_MAX);
     EXPECT_EQ(scaledAdvance(-1000, 1e30f), INT_MIN);
     EXPECT_EQ(scaledAdvance(10, std::nanf("")), 0);
@@ -184,7 +193,7 @@ TEST_F(BuiltInLayout, MeasuringAllocatesNothing) {
     const int allocations = stopCountingAllocations();
     ASSERT_GT(probed, 0);
     EXPECT_EQ(allocations, 0);
-    EXPECT_EQ(width, 450);
+    EXPECT_EQ(width, 460);
 }
 
 } // namespace

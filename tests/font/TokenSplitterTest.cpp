@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ struct SplitCase {
     std::vector<std::string> tokens;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class TokenSplitterSplits : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(TokenSplitterSplits, GivesTheTokensThenEmpty) {
@@ -37,14 +42,18 @@ const SplitCase splitCases[] = {
     {"EmptyText", "", defaultDelimiters, {}},
     {"OnlyDelimiters", " \t\r\n ", defaultDelimiters, {}},
     {"RunsOfDelimitersGiveNoEmptyTokens", "  a  b\t\tc ", defaultDelimiters, {"a", "b", "c"}},
-    {"EveryDefaultDelimiterSeparates", "a b\tc\vd\ne\rf\fg", defaultDelimiters,
+    {"EveryDefaultDelimiterSeparates",
+     "a b\tc\vd\ne\rf\fg",
+     defaultDelimiters,
      {"a", "b", "c", "d", "e", "f", "g"}},
     {"OtherBytesAreNotDelimiters", "a,b=c\"d", defaultDelimiters, {"a,b=c\"d"}},
     {"EmptySetGivesTheWholeText", "  a b \n", "", {"  a b \n"}},
     {"EqualsSet", "==k==v=", "=", {"k", "v"}},
     {"LineFeedSetKeepsSpaces", "\n\nab c\r\n\nd\n", "\n", {"ab c\r", "d"}},
     {"SeveralDelimiters", "a;b,c;;d", ",;", {"a", "b", "c", "d"}},
-    {"EmbeddedNulIsAnOrdinaryByte", std::string("a\0b c", 5), defaultDelimiters,
+    {"EmbeddedNulIsAnOrdinaryByte",
+     std::string("a\0b c", 5),
+     defaultDelimiters,
      {std::string("a\0b", 3), "c"}},
 };
 
@@ -54,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TokenSplitterSplits, ::testing::ValuesIn(splitCa
                          });
 
 TEST(TokenSplitter, DefaultDelimitersInOrder) {
-    EXPECT_EQ(defaultDelimiters, std::string(" \t\v\n\r\f"));
+    EXPECT_EQ(std::string(defaultDelimiters), std::string(" \t\v\n\r\f"));
+    EXPECT_EQ(sizeof(defaultDelimiters), 7u);
 }
 
 TEST(TokenSplitter, DefaultsToEmptyTextAndDefaultDelimiters) {
@@ -96,6 +106,10 @@ struct KeyValueCase {
     const char* key;
     short value;
 };
+
+void PrintTo(const KeyValueCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ParseKeyValue : public ::testing::TestWithParam<KeyValueCase> {};
 

@@ -22,6 +22,7 @@ const char* const kOffsetPastEnd = "Pixel data offset lies past the end of the f
 const char* const kPixelsShort = "Pixel data is shorter than the image size.";
 const char* const kRleOverrun = "RLE8 data runs past the end of the image.";
 const char* const kRleNoEnd = "RLE8 data ends without an end-of-bitmap code.";
+const char* const kRleShort = "RLE8 data does not fill the image.";
 
 constexpr std::uint32_t kBiRle8 = 1;
 constexpr std::uint32_t kBiBitfields = 3;
@@ -206,8 +207,16 @@ void addRleFailures(std::vector<BmpFailureCase>& cases) {
                             rle8(2, 2, {0, 5, 1, 2, 3, 4, 5, 0, 0, 1}), kRleOverrun));
     cases.push_back(failure("RleRunAfterFullImage", rle8(2, 2, {4, 1, 1, 2, 0, 1}), kRleOverrun));
     cases.push_back(failure("RleWithoutEnd", rle8(2, 2, {4, 1}), kRleNoEnd));
-    cases.push_back(failure("RleEmpty", rle8(2, 2, {}), kRleNoEnd));
-    cases.push_back(failure("RleSingleByte", rle8(2, 2, {4}), kRleNoEnd));
+    cases.push_back(failure("RleEndsBeforeImageIsFull", rle8(2, 2, {3, 9, 0, 1}), kRleShort));
+    cases.push_back(failure("RleEndAtOnce", rle8(2, 2, {0, 1}), kRleShort));
+    cases.push_back(failure("RleDeltaLeavesImageShort", rle8(2, 2, {2, 9, 0, 2, 1, 1, 0, 1}),
+                            kRleShort));
+    // Four bytes of codes write at most 510 bytes, so a 511-byte image is refused unread.
+    cases.push_back(failure("RleTooShortToFillImage", rle8(511, 1, {255, 1, 255, 2}), kRleShort));
+    cases.push_back(failure("RleHugeImageFromFewBytes", rle8(1 << 14, 1 << 13, {0, 1}),
+                            kRleShort));
+    cases.push_back(failure("RleEmpty", rle8(2, 2, {}), kRleShort));
+    cases.push_back(failure("RleSingleByte", rle8(2, 2, {4}), kRleShort));
     cases.push_back(failure("RleEndOfLineOnly", rle8(2, 2, {0, 0}), kRleNoEnd));
     cases.push_back(failure("RleCutAbsoluteRun", rle8(2, 2, {0, 4, 1, 2}), kRleNoEnd));
     cases.push_back(failure("RleCutDelta", rle8(2, 2, {0, 2, 1}), kRleNoEnd));
@@ -305,15 +314,17 @@ void addBitfieldsSuccesses(std::vector<BmpSuccessCase>& cases) {
 
 void addRleSuccesses(std::vector<BmpSuccessCase>& cases) {
     // A run of three 5s, end of line (no padding), a delta (moves nothing), a run of one 6, an
-    // odd absolute run with its pad byte, end of bitmap one byte early: that byte stays zero.
-    const Bytes encoded = {3, 5, 0, 0, 0, 2, 9, 9, 1, 6, 0, 3, 10, 11, 12, 0xEE, 0, 1};
+    // odd absolute run with its pad byte, a run of one 13, end of line, end of bitmap.
+    const Bytes encoded = {3, 5, 0, 0, 0, 2, 9, 9, 1, 6, 0, 3, 10, 11, 12, 0xEE, 1, 13, 0, 0,
+                           0, 1};
     cases.push_back(successSame("Rle8TopDownEndOfLineAndDelta", rle8(4, -2, encoded),
-                                {5, 5, 5, 6, 10, 11, 12, 0}));
+                                {5, 5, 5, 6, 10, 11, 12, 13}));
     cases.push_back(successSame("Rle8BottomUpIsFlipped", rle8(4, 2, encoded),
-                                {10, 11, 12, 0, 5, 5, 5, 6}));
+                                {10, 11, 12, 13, 5, 5, 5, 6}));
     cases.push_back(successSame("Rle8BytesAfterEndIgnored", rle8(2, -1, {2, 4, 0, 1, 9, 9, 9}),
                                 {4, 4}));
-    cases.push_back(successSame("Rle8EndAtOnce", rle8(2, -2, {0, 1}), {0, 0, 0, 0}));
+    cases.push_back(successSame("Rle8EvenAbsoluteRunUnpadded",
+                                rle8(2, -2, {0, 4, 1, 2, 3, 4, 0, 1}), {1, 2, 3, 4}));
     cases.push_back(success("Rle8Of24BitImageWritesBytes",
                             image(1, -1, 24, {0, 3, 1, 2, 3, 0, 0, 1}, kBiRle8), {1, 2, 3},
                             {3, 2, 1}));

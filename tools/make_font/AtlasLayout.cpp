@@ -53,10 +53,9 @@ private:
         const int stride = width + 1;
         for (int row = 0; row < height; ++row) {
             for (int column = 0; column < width; ++column) {
-                sums[(row + 1) * stride + column + 1] = blocked[row * width + column] +
-                                                        sums[row * stride + column + 1] +
-                                                        sums[(row + 1) * stride + column] -
-                                                        sums[row * stride + column];
+                sums[(row + 1) * stride + column + 1] =
+                    blocked[row * width + column] + sums[row * stride + column + 1] +
+                    sums[(row + 1) * stride + column] - sums[row * stride + column];
             }
         }
     }
@@ -72,8 +71,7 @@ bool insideAtlas(const GlyphCell& cell, int atlasWidth, int atlasHeight) {
            cell.y + cell.height <= atlasHeight;
 }
 
-bool placeFirstFree(GlyphCell& cell, const OccupancyGrid& grid, int atlasWidth,
-                    int atlasHeight) {
+bool placeFirstFree(GlyphCell& cell, const OccupancyGrid& grid, int atlasWidth, int atlasHeight) {
     for (int y = 0; y + cell.height <= atlasHeight; ++y) {
         for (int x = 0; x + cell.width <= atlasWidth; ++x) {
             if (grid.isFree(x, y, cell.width, cell.height)) {

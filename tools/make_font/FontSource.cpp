@@ -77,8 +77,8 @@ std::string headerComment(const FontFacts& facts, const DescriptionHeader& heade
     appendComment(out, "");
     appendComment(out, "Glyphs: " + facts.fullName + ", " + facts.version + ", rendered 1-bit at " +
                            pixelSize(facts.charSize) + " px by the FreeType " +
-                           facts.freetypeVersion +
-                           " auto-hinter; every glyph advances " + std::to_string(header.xadvance) +
+                           facts.freetypeVersion + " auto-hinter; every glyph advances " +
+                           std::to_string(header.xadvance) +
                            " px. This bitmap font is a modified version of that font and has "
                            "its own face name, \"" +
                            header.face + "\".");
@@ -120,13 +120,11 @@ void appendAtlas(std::string& out, const std::vector<unsigned char>& atlas, int 
         char value[8];
         std::snprintf(value, sizeof value, "0x%02x", atlas[i]);
         const bool lineStart = i % valuesPerLine == 0;
-        const bool lineEnd = i % valuesPerLine == valuesPerLine - 1 || i + 1 == atlas.size();
+        const bool lineEnd = i % valuesPerLine == valuesPerLine - 1;
         out += lineStart ? "    " : " ";
         out += value;
-        out += i + 1 == atlas.size() ? "" : ",";
-        out += lineEnd ? "\n" : "";
+        out += i + 1 == atlas.size() ? "};\n" : (lineEnd ? ",\n" : ",");
     }
-    out += "};\n";
 }
 
 } // namespace

@@ -19,8 +19,12 @@ constexpr unsigned nameVersion = 5;
 constexpr unsigned nameLicence = 13;
 constexpr unsigned nameLicenceUrl = 14;
 
-void* allocateBlock(FT_Memory, long size) { return std::malloc(static_cast<std::size_t>(size)); }
-void freeBlock(FT_Memory, void* block) { std::free(block); }
+void* allocateBlock(FT_Memory, long size) {
+    return std::malloc(static_cast<std::size_t>(size));
+}
+void freeBlock(FT_Memory, void* block) {
+    std::free(block);
+}
 void* reallocateBlock(FT_Memory, long, long newSize, void* block) {
     return std::realloc(block, static_cast<std::size_t>(newSize));
 }

@@ -37,8 +37,8 @@ struct FixedCell {
 // These glyphs keep fixed rectangles that the text drawing code and its tests rely on; their
 // ink is fitted into them.
 constexpr FixedCell fixedCells[] = {
-    {32, 51, 73, 3, 1, -1, 19},   {48, 36, 41, 6, 11, 2, 4},    {65, 95, 40, 10, 10, 0, 5},
-    {103, 158, 28, 8, 11, 1, 7},  {255, 211, 0, 10, 13, 0, 5},
+    {32, 51, 73, 3, 1, -1, 19},  {48, 36, 41, 6, 11, 2, 4},   {65, 95, 40, 10, 10, 0, 5},
+    {103, 158, 28, 8, 11, 1, 7}, {255, 211, 0, 10, 13, 0, 5},
 };
 
 // A glyph without ink still gets a rectangle, the same one as the space.
@@ -180,8 +180,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::vector<unsigned char> atlas = paintAtlas(cells, atlasWidth, atlasHeight);
-    const DescriptionHeader header{faceName,    emSizeForInfo, lineHeight,   baseline,
-                                   atlasWidth,  atlasHeight,   advancePixels};
+    const DescriptionHeader header{faceName,   emSizeForInfo, lineHeight,   baseline,
+                                   atlasWidth, atlasHeight,   advancePixels};
     const std::string description = describeFont(header, cells);
     if (!writeFile(outputPath, fontSource(facts, header, description, atlas))) {
         return 1;

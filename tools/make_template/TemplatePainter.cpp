@@ -123,11 +123,11 @@ Box boundsOf(const std::vector<PlacedGlyph>& placed) {
     return box;
 }
 
-bool atlasInked(int x, int y) {
-    if (x < 0 || y < 0 || x >= fontAtlasWidth || y >= fontAtlasHeight) {
+bool atlasInked(const GlyphAtlas& atlas, int x, int y) {
+    if (x < 0 || y < 0 || x >= atlas.width || y >= atlas.height) {
         return false;
     }
-    return fontAtlas[static_cast<std::size_t>(y) * fontAtlasWidth + x] >= 128;
+    return atlas.coverage[static_cast<std::size_t>(y) * atlas.width + x] >= 128;
 }
 
 void fillBlock(RgbImage& image, int x, int y, int size) {
@@ -140,10 +140,11 @@ void fillBlock(RgbImage& image, int x, int y, int size) {
 
 // Copies the glyph's inked atlas pixels, each as a scale x scale block, to the image position of
 // its top-left corner.
-void blitGlyph(RgbImage& image, const GlyphRecord& g, int originX, int originY) {
+void blitGlyph(RgbImage& image, const GlyphAtlas& atlas, const GlyphRecord& g, int originX,
+               int originY) {
     for (int gy = 0; gy < g.height; ++gy) {
         for (int gx = 0; gx < g.width; ++gx) {
-            if (atlasInked(g.x + gx, g.y + gy)) {
+            if (atlasInked(atlas, g.x + gx, g.y + gy)) {
                 fillBlock(image, originX + gx * templateNumberScale,
                           originY + gy * templateNumberScale, templateNumberScale);
             }
@@ -151,8 +152,8 @@ void blitGlyph(RgbImage& image, const GlyphRecord& g, int originX, int originY) 
     }
 }
 
-void drawCentredText(RgbImage& image, const TextFont& font, const std::string& text,
-                     PixelPoint centre) {
+void drawCentredText(RgbImage& image, const TextFont& font, const GlyphAtlas& atlas,
+                     const std::string& text, PixelPoint centre) {
     const std::vector<PlacedGlyph> placed = layoutText(font, text);
     if (placed.empty()) {
         return;
@@ -164,7 +165,7 @@ void drawCentredText(RgbImage& image, const TextFont& font, const std::string& t
     const int originX = static_cast<int>(std::lround(centre.x - halfWidth));
     const int originY = static_cast<int>(std::lround(centre.y - halfHeight));
     for (const PlacedGlyph& p : placed) {
-        blitGlyph(image, p.glyph, originX + (p.left - box.left) * templateNumberScale,
+        blitGlyph(image, atlas, p.glyph, originX + (p.left - box.left) * templateNumberScale,
                   originY + (p.top - box.top) * templateNumberScale);
     }
 }
@@ -238,22 +239,27 @@ void paintEdges(RgbImage& image) {
     }
 }
 
-void paintFaceNumbers(RgbImage& image, const TextFont& font) {
+void paintFaceNumbers(RgbImage& image, const TextFont& font, const GlyphAtlas& atlas) {
     for (int face = 0; face < templateFaceCount; ++face) {
-        drawCentredText(image, font, std::to_string(face), faceCentroid(face));
+        drawCentredText(image, font, atlas, std::to_string(face), faceCentroid(face));
     }
 }
 
-RgbImage paintTemplate(const TextFont& font) {
+GlyphAtlas builtInAtlas() {
+    return {fontAtlas, fontAtlasWidth, fontAtlasHeight};
+}
+
+RgbImage paintTemplate(const TextFont& font, const GlyphAtlas& atlas) {
     RgbImage image = makeImage(templateWidth, templateHeight, backgroundColor);
     paintFaces(image);
     paintEdges(image);
-    paintFaceNumbers(image, font);
+    paintFaceNumbers(image, font, atlas);
     return image;
 }
 
 RgbImage paintTemplate() {
+    // Parsing the description needs no GL context.
     TextFont font;
     font.parseDescription(fontDescription, fontDescriptionLength);
-    return paintTemplate(font);
+    return paintTemplate(font, builtInAtlas());
 }

@@ -1,7 +1,9 @@
 #include "TemplatePainter.h"
+#include "TextFont.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -156,5 +158,96 @@ TEST_P(OutsideTheNet, IsGrey) {
 
 INSTANTIATE_TEST_SUITE_P(Points, OutsideTheNet, ::testing::ValuesIn(outsideCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A stand-in font whose digits all use one 3 x 2 glyph with a hole in its top row, taken from the
+// middle of an atlas that is inked all around it: ink read from outside the glyph's rectangle
+// shows up as extra pixels.
+const unsigned char testAtlasPixels[3][5] = {
+    {255, 255, 0, 255, 255},
+    {255, 255, 255, 255, 255},
+    {255, 255, 255, 255, 255},
+};
+constexpr int glyphInkPixels = 5;
+
+TextFont digitFont() {
+    TextFont font;
+    for (int id = '0'; id <= '9'; ++id) {
+        GlyphRecord g;
+        g.x = 1;
+        g.width = 3;
+        g.height = 2;
+        g.xoffset = 1;
+        g.yoffset = 4;
+        g.xadvance = 4;
+        font.glyphs[static_cast<std::int16_t>(id)] = g;
+    }
+    font.kerning[{'1', '0'}] = -1;
+    return font;
+}
+
+struct InkBox {
+    int count = 0;
+    int left = 1 << 30;
+    int top = 1 << 30;
+    int right = -1; // inclusive
+    int bottom = -1;
+};
+
+InkBox inkAround(const RgbImage& image, int cx, int cy, int radius) {
+    InkBox box;
+    for (int y = cy - radius; y <= cy + radius; ++y) {
+        for (int x = cx - radius; x <= cx + radius; ++x) {
+            if (pixelAt(image, x, y) == inkColor) {
+                ++box.count;
+                box.left = std::min(box.left, x);
+                box.top = std::min(box.top, y);
+                box.right = std::max(box.right, x);
+                box.bottom = std::max(box.bottom, y);
+            }
+        }
+    }
+    return box;
+}
+
+class FaceNumber : public ::testing::TestWithParam<FaceCase> {};
+
+// Numbers only, on a blank image: every inked pixel near the centroid belongs to the number.
+TEST_P(FaceNumber, IsDrawnFromTheAtlasCentredOnTheFace) {
+    const FaceCase& c = GetParam();
+    RgbImage image = makeImage(templateWidth, templateHeight, backgroundColor);
+    const GlyphAtlas atlas = {&testAtlasPixels[0][0], 5, 3};
+    paintFaceNumbers(image, digitFont(), atlas);
+
+    const TexPoint centre = towardCorner(c, 0, 1.0 / 3.0);
+    const double cx = centre.s * templateWidth;
+    const double cy = centre.t * templateHeight;
+    const InkBox box = inkAround(image, static_cast<int>(cx), static_cast<int>(cy), 30);
+    const int digits = c.face < 10 ? 1 : 2;
+    const int fontWidth = digits == 1 ? 3 : (c.face == 10 ? 6 : 7);
+    const int scale = templateNumberScale;
+
+    EXPECT_EQ(box.count, digits * glyphInkPixels * scale * scale);
+    EXPECT_EQ(box.right - box.left + 1, fontWidth * scale);
+    EXPECT_EQ(box.bottom - box.top + 1, 2 * scale);
+    EXPECT_NEAR((box.left + box.right + 1) / 2.0, cx, 1.0);
+    EXPECT_NEAR((box.top + box.bottom + 1) / 2.0, cy, 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllFaces, FaceNumber, ::testing::ValuesIn(faceCases));
+
+// With the program's own font every face carries a number: ink near its centre, inside the face.
+TEST_F(TemplatePainting, EveryFaceShowsItsNumberInTheBuiltInFont) {
+    for (const FaceCase& c : faceCases) {
+        const TexPoint centre = towardCorner(c, 0, 1.0 / 3.0);
+        const int cx = pixelX(centre);
+        const int cy = pixelY(centre);
+        const InkBox box = inkAround(*painted, cx, cy, 30);
+        EXPECT_GT(box.count, 10) << "face " << c.face;
+        EXPECT_LE(box.right - box.left, 64) << "face " << c.face;
+        EXPECT_LE(box.bottom - box.top, 45) << "face " << c.face;
+        EXPECT_NEAR((box.left + box.right) / 2.0, cx, 3.0) << "face " << c.face;
+        EXPECT_NEAR((box.top + box.bottom) / 2.0, cy, 3.0) << "face " << c.face;
+    }
+}
 
 } // namespace

@@ -61,7 +61,7 @@ ConsoleProcess::~ConsoleProcess() {
 
 bool ConsoleProcess::start(const LaunchOptions& options) {
     if (pid_ > 0) {
-        error_ = "a program is already running";
+        error_ = "each ConsoleProcess launches one program";
         return false;
     }
     int out[2], err[2], exec[2];
@@ -75,7 +75,10 @@ bool ConsoleProcess::start(const LaunchOptions& options) {
     close(exec[1]);
     // The exec pipe closes on a successful exec; a failed one sends errno first.
     int execErrno = 0;
-    const bool execFailed = spawned && read(exec[0], &execErrno, sizeof execErrno) > 0;
+    ssize_t got = 0;
+    while (spawned && (got = read(exec[0], &execErrno, sizeof execErrno)) < 0 && errno == EINTR) {
+    }
+    const bool execFailed = spawned && got > 0;
     close(exec[0]);
     if (!spawned || execFailed) {
         if (execFailed) {

@@ -45,6 +45,8 @@ public:
     ConsoleProcess(const ConsoleProcess&) = delete;
     ConsoleProcess& operator=(const ConsoleProcess&) = delete;
 
+    // Launches the program once per object. The child is killed if the launching thread ends,
+    // so a crashed test leaves nothing behind.
     bool start(const LaunchOptions& options);
     const std::string& error() const { return error_; }
     pid_t pid() const { return pid_; }

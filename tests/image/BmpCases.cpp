@@ -219,6 +219,7 @@ void addRleFailures(std::vector<BmpFailureCase>& cases) {
     cases.push_back(failure("RleSingleByte", rle8(2, 2, {4}), kRleShort));
     cases.push_back(failure("RleEndOfLineOnly", rle8(2, 2, {0, 0}), kRleNoEnd));
     cases.push_back(failure("RleCutAbsoluteRun", rle8(2, 2, {0, 4, 1, 2}), kRleNoEnd));
+    cases.push_back(failure("RleAbsoluteRunOneByteShort", rle8(2, 2, {0, 3, 1, 2}), kRleNoEnd));
     cases.push_back(failure("RleCutDelta", rle8(2, 2, {0, 2, 1}), kRleNoEnd));
     cases.push_back(failure("RleCutAtPadByte", rle8(2, 2, {0, 3, 1, 2, 3}), kRleNoEnd));
     cases.push_back(failure("RleEndCodeCut", rle8(2, 2, {4, 1, 0}), kRleNoEnd));

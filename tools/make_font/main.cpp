@@ -21,7 +21,6 @@ constexpr int baseline = 15;
 constexpr int atlasWidth = 256;
 constexpr int atlasHeight = 80;
 constexpr int spacing = 1;
-constexpr int emSizeForInfo = 17;
 const char* const faceName = "Icosphere Mono";
 
 struct FixedCell {
@@ -180,8 +179,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::vector<unsigned char> atlas = paintAtlas(cells, atlasWidth, atlasHeight);
-    const DescriptionHeader header{faceName,   emSizeForInfo, lineHeight,   baseline,
-                                   atlasWidth, atlasHeight,   advancePixels};
+    const int emPixels = static_cast<int>((facts.charSize + 32) / 64);
+    const DescriptionHeader header{faceName,   emPixels,    lineHeight,   baseline,
+                                   atlasWidth, atlasHeight, advancePixels};
     const std::string description = describeFont(header, cells);
     if (!writeFile(outputPath, fontSource(facts, header, description, atlas))) {
         return 1;

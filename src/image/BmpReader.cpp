@@ -60,7 +60,9 @@ std::uint32_t u16At(const unsigned char* p) {
     return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8;
 }
 
-std::uint32_t u32At(const unsigned char* p) { return u16At(p) | u16At(p + 2) << 16; }
+std::uint32_t u32At(const unsigned char* p) {
+    return u16At(p) | u16At(p + 2) << 16;
+}
 
 BmpHeader parseHeader(const unsigned char* bytes) {
     BmpHeader header;
@@ -282,10 +284,9 @@ bool BmpReader::read(std::FILE* file) {
         return fail(kOffsetPastEnd);
     }
     const std::int64_t available = length - header.pixelOffset;
-    const char* error =
-        header.compression == kBiRle8
-            ? readRle8(file, header.pixelOffset, available, layout, pixels_)
-            : readRows(file, header.pixelOffset, available, layout, pixels_);
+    const char* error = header.compression == kBiRle8
+                            ? readRle8(file, header.pixelOffset, available, layout, pixels_)
+                            : readRows(file, header.pixelOffset, available, layout, pixels_);
     if (error != nullptr) {
         return fail(error);
     }

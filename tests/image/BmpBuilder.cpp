@@ -18,9 +18,8 @@ void put32(std::vector<unsigned char>& out, std::size_t at, std::uint32_t value)
 
 std::vector<unsigned char> buildBmp(const BmpDescription& description) {
     // Without pixel data the offset may point anywhere, even past the end of the file.
-    const std::size_t fileSize = description.pixelData.empty()
-                                     ? 70
-                                     : description.pixelOffset + description.pixelData.size();
+    const std::size_t fileSize =
+        description.pixelData.empty() ? 70 : description.pixelOffset + description.pixelData.size();
     std::vector<unsigned char> out(std::max<std::size_t>(fileSize, 70), 0);
     for (std::size_t i = 0; i < description.signature.size() && i < 2; ++i) {
         out[i] = static_cast<unsigned char>(description.signature[i]);

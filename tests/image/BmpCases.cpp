@@ -61,8 +61,7 @@ BmpDescription rle8(std::int32_t width, std::int32_t height, Bytes encoded) {
     return image(width, height, 8, std::move(encoded), kBiRle8);
 }
 
-BmpFailureCase failure(const char* name, const BmpDescription& description,
-                       const char* message) {
+BmpFailureCase failure(const char* name, const BmpDescription& description, const char* message) {
     return {name, buildBmp(description), message};
 }
 
@@ -75,60 +74,69 @@ void addHeaderFailures(std::vector<BmpFailureCase>& cases) {
     cases.push_back(truncated("EmptyFile", 0, kHeaderShort));
     cases.push_back(truncated("OnlyTheLetterB", 1, kHeaderShort));
     cases.push_back(truncated("CutInsideInfoHeader", 53, kHeaderShort));
-    const std::pair<const char*, const char*> signatures[] = {
-        {"SignatureBX", "BX"}, {"SignatureXM", "XM"}, {"SignatureMB", "MB"},
-        {"SignatureLowerCase", "bm"}, {"SignatureBThenZero", "B"}};
+    const std::pair<const char*, const char*> signatures[] = {{"SignatureBX", "BX"},
+                                                              {"SignatureXM", "XM"},
+                                                              {"SignatureMB", "MB"},
+                                                              {"SignatureLowerCase", "bm"},
+                                                              {"SignatureBThenZero", "B"}};
     for (const auto& [name, signature] : signatures) {
-        cases.push_back(
-            failure(name, with(good24(), [signature = signature](BmpDescription& d) {
-                        d.signature = signature;
-                    }),
-                    kBadMagic));
+        cases.push_back(failure(
+            name,
+            with(good24(), [signature = signature](BmpDescription& d) { d.signature = signature; }),
+            kBadMagic));
     }
-    cases.push_back(failure("MagicTestedBeforeFormat", with(good24(), [](BmpDescription& d) {
-                                d.signature = "XM";
-                                d.bitCount = 1;
-                            }),
+    cases.push_back(failure("MagicTestedBeforeFormat",
+                            with(good24(),
+                                 [](BmpDescription& d) {
+                                     d.signature = "XM";
+                                     d.bitCount = 1;
+                                 }),
                             kBadMagic));
 }
 
 void addFormatFailures(std::vector<BmpFailureCase>& cases) {
-    const std::pair<const char*, std::int16_t> bitCounts[] = {
-        {"BitCount1", 1}, {"BitCount4", 4}, {"BitCount7", 7}, {"BitCount0", 0},
-        {"BitCountNegative24", -24}, {"BitCountMostNegative", SHRT_MIN}};
+    const std::pair<const char*, std::int16_t> bitCounts[] = {{"BitCount1", 1},
+                                                              {"BitCount4", 4},
+                                                              {"BitCount7", 7},
+                                                              {"BitCount0", 0},
+                                                              {"BitCountNegative24", -24},
+                                                              {"BitCountMostNegative", SHRT_MIN}};
     for (const auto& [name, bits] : bitCounts) {
-        cases.push_back(failure(name, with(good24(), [bits = bits](BmpDescription& d) {
-                                    d.bitCount = bits;
-                                }),
-                                kBadFormat));
+        cases.push_back(
+            failure(name, with(good24(), [bits = bits](BmpDescription& d) { d.bitCount = bits; }),
+                    kBadFormat));
     }
     cases.push_back(failure("FormatTestedBeforeCompression",
-                            with(good24(), [](BmpDescription& d) {
-                                d.bitCount = 4;
-                                d.compression = 2;
-                            }),
+                            with(good24(),
+                                 [](BmpDescription& d) {
+                                     d.bitCount = 4;
+                                     d.compression = 2;
+                                 }),
                             kBadFormat));
     const std::pair<const char*, std::uint32_t> compressions[] = {
-        {"CompressionRle4", 2}, {"CompressionJpeg", 4}, {"CompressionPng", 5},
-        {"CompressionAlphaBitfields", 6}, {"CompressionHighBitSet", 0x80000000u}};
+        {"CompressionRle4", 2},
+        {"CompressionJpeg", 4},
+        {"CompressionPng", 5},
+        {"CompressionAlphaBitfields", 6},
+        {"CompressionHighBitSet", 0x80000000u}};
     for (const auto& [name, compression] : compressions) {
-        cases.push_back(
-            failure(name, with(good24(), [compression = compression](BmpDescription& d) {
-                        d.compression = compression;
-                    }),
-                    kBadCompression));
+        cases.push_back(failure(
+            name,
+            with(good24(),
+                 [compression = compression](BmpDescription& d) { d.compression = compression; }),
+            kBadCompression));
     }
 }
 
 void addBitfieldsFailures(std::vector<BmpFailureCase>& cases) {
-    cases.push_back(failure("BitfieldsRedMaskOf16Bits",
-                            with(bitfields16(2, 1, {1, 2, 3, 4}),
-                                 [](BmpDescription& d) { d.masks[0] = 0xFFFF; }),
-                            kBadBitfields));
-    cases.push_back(failure("BitfieldsAlphaMaskOf9Bits",
-                            with(bitfields16(2, 1, {1, 2, 3, 4}),
-                                 [](BmpDescription& d) { d.masks[3] = 0x1FF; }),
-                            kBadBitfields));
+    cases.push_back(failure(
+        "BitfieldsRedMaskOf16Bits",
+        with(bitfields16(2, 1, {1, 2, 3, 4}), [](BmpDescription& d) { d.masks[0] = 0xFFFF; }),
+        kBadBitfields));
+    cases.push_back(failure(
+        "BitfieldsAlphaMaskOf9Bits",
+        with(bitfields16(2, 1, {1, 2, 3, 4}), [](BmpDescription& d) { d.masks[3] = 0x1FF; }),
+        kBadBitfields));
     // With a 40-byte info header the alpha mask tested is the first four pixel bytes.
     cases.push_back(failure("BitfieldsAlphaMaskFromPixelData",
                             with(bitfields16(2, 1, {0xFF, 0xFF, 0, 0}),
@@ -144,77 +152,74 @@ void addBitfieldsFailures(std::vector<BmpFailureCase>& cases) {
                                      d.width = 0;
                                  }),
                             kBadBitfields));
-    cases.push_back(failure("BitfieldsWithoutAlphaMask",
-                            with(bitfields16(2, 1, {1, 2, 3, 4}),
-                                 [](BmpDescription& d) { d.truncateTo = 69; }),
-                            kHeaderShort));
+    cases.push_back(
+        failure("BitfieldsWithoutAlphaMask",
+                with(bitfields16(2, 1, {1, 2, 3, 4}), [](BmpDescription& d) { d.truncateTo = 69; }),
+                kHeaderShort));
 }
 
 void addSizeFailures(std::vector<BmpFailureCase>& cases) {
     const std::pair<const char*, std::int32_t> widths[] = {
         {"WidthZero", 0}, {"WidthNegative", -2}, {"WidthMostNegative", INT_MIN}};
     for (const auto& [name, width] : widths) {
-        cases.push_back(failure(
-            name, with(good24(), [width = width](BmpDescription& d) { d.width = width; }),
-            kBadWidth));
+        cases.push_back(
+            failure(name, with(good24(), [width = width](BmpDescription& d) { d.width = width; }),
+                    kBadWidth));
     }
     cases.push_back(
         failure("HeightZero", with(good24(), [](BmpDescription& d) { d.height = 0; }), kNoRows));
-    cases.push_back(failure("WidthTestedBeforeOffset",
-                            with(image(0, 2, 24, {}),
-                                 [](BmpDescription& d) { d.pixelOffset = 5000; }),
-                            kBadWidth));
+    cases.push_back(failure(
+        "WidthTestedBeforeOffset",
+        with(image(0, 2, 24, {}), [](BmpDescription& d) { d.pixelOffset = 5000; }), kBadWidth));
     cases.push_back(failure("HeightMostNegative", image(1, INT_MIN, 8, {}), kTooLarge));
     cases.push_back(failure("Rgba8192Square", image(8192, 8192, 32, {}), kTooLarge));
     cases.push_back(failure("MaximalFields", image(INT_MAX, INT_MAX, SHRT_MAX, {}), kTooLarge));
     cases.push_back(failure("RowBitsOverLimit", image(1 << 28, 1, 8, {}), kTooLarge));
     cases.push_back(failure("RleHeightOverLimit", rle8(1, 1 << 28, {0, 1}), kTooLarge));
     // One byte under the limit passes the size test and is then short of pixel data.
-    cases.push_back(failure("RowBitsJustUnderLimit", image((1 << 28) - 1, 1, 8, {}),
-                            kPixelsShort));
+    cases.push_back(failure("RowBitsJustUnderLimit", image((1 << 28) - 1, 1, 8, {}), kPixelsShort));
 }
 
 void addPixelDataFailures(std::vector<BmpFailureCase>& cases) {
-    cases.push_back(failure("OffsetOnePastEnd",
-                            with(image(1, 1, 24, {}), [](BmpDescription& d) { d.pixelOffset = 71; }),
-                            kOffsetPastEnd));
-    cases.push_back(failure("OffsetMaximal", with(image(1, 1, 24, {}), [](BmpDescription& d) {
-                                d.pixelOffset = 0xFFFFFFFF;
-                            }),
-                            kOffsetPastEnd));
+    cases.push_back(failure(
+        "OffsetOnePastEnd",
+        with(image(1, 1, 24, {}), [](BmpDescription& d) { d.pixelOffset = 71; }), kOffsetPastEnd));
+    cases.push_back(
+        failure("OffsetMaximal",
+                with(image(1, 1, 24, {}), [](BmpDescription& d) { d.pixelOffset = 0xFFFFFFFF; }),
+                kOffsetPastEnd));
     cases.push_back(failure("RleOffsetPastEnd",
                             with(rle8(1, 1, {}), [](BmpDescription& d) { d.pixelOffset = 100; }),
                             kOffsetPastEnd));
     cases.push_back(failure("OffsetAtEnd", image(1, 1, 24, {}), kPixelsShort));
     // The last row needs its 9 bytes but not its padding: 12 + 8 bytes fall one short.
-    cases.push_back(failure("LastRowOneByteShort",
-                            image(3, 2, 24, Bytes(12 + 8, 7)), kPixelsShort));
-    cases.push_back(failure("TopDownLastRowOneByteShort",
-                            image(3, -2, 24, Bytes(12 + 8, 7)), kPixelsShort));
+    cases.push_back(
+        failure("LastRowOneByteShort", image(3, 2, 24, Bytes(12 + 8, 7)), kPixelsShort));
+    cases.push_back(
+        failure("TopDownLastRowOneByteShort", image(3, -2, 24, Bytes(12 + 8, 7)), kPixelsShort));
     cases.push_back(failure("Bitfields32BitOneByteShort",
                             with(image(2, 2, 32, Bytes(15, 7), kBiBitfields),
                                  [](BmpDescription& d) {
                                      d.masks = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
                                  }),
                             kPixelsShort));
-    cases.push_back(failure("BitfieldsOddWidthOneByteShort", bitfields16(3, 2, Bytes(13, 7)),
-                            kPixelsShort));
+    cases.push_back(
+        failure("BitfieldsOddWidthOneByteShort", bitfields16(3, 2, Bytes(13, 7)), kPixelsShort));
 }
 
 void addRleFailures(std::vector<BmpFailureCase>& cases) {
     cases.push_back(failure("RleRunPastImage", rle8(2, 2, {5, 7, 0, 1}), kRleOverrun));
-    cases.push_back(failure("RleAbsoluteRunPastImage",
-                            rle8(2, 2, {0, 5, 1, 2, 3, 4, 5, 0, 0, 1}), kRleOverrun));
+    cases.push_back(failure("RleAbsoluteRunPastImage", rle8(2, 2, {0, 5, 1, 2, 3, 4, 5, 0, 0, 1}),
+                            kRleOverrun));
     cases.push_back(failure("RleRunAfterFullImage", rle8(2, 2, {4, 1, 1, 2, 0, 1}), kRleOverrun));
     cases.push_back(failure("RleWithoutEnd", rle8(2, 2, {4, 1}), kRleNoEnd));
     cases.push_back(failure("RleEndsBeforeImageIsFull", rle8(2, 2, {3, 9, 0, 1}), kRleShort));
     cases.push_back(failure("RleEndAtOnce", rle8(2, 2, {0, 1}), kRleShort));
-    cases.push_back(failure("RleDeltaLeavesImageShort", rle8(2, 2, {2, 9, 0, 2, 1, 1, 0, 1}),
-                            kRleShort));
+    cases.push_back(
+        failure("RleDeltaLeavesImageShort", rle8(2, 2, {2, 9, 0, 2, 1, 1, 0, 1}), kRleShort));
     // Four bytes of codes write at most 510 bytes, so a 511-byte image is refused unread.
     cases.push_back(failure("RleTooShortToFillImage", rle8(511, 1, {255, 1, 255, 2}), kRleShort));
-    cases.push_back(failure("RleHugeImageFromFewBytes", rle8(1 << 14, 1 << 13, {0, 1}),
-                            kRleShort));
+    cases.push_back(failure("RleHugeImageFromFewBytes", rle8(1 << 14, 1 << 13, {0, 1}), kRleShort));
     cases.push_back(failure("RleEmpty", rle8(2, 2, {}), kRleShort));
     cases.push_back(failure("RleSingleByte", rle8(2, 2, {4}), kRleShort));
     cases.push_back(failure("RleEndOfLineOnly", rle8(2, 2, {0, 0}), kRleNoEnd));
@@ -294,10 +299,10 @@ void addBitfieldsSuccesses(std::vector<BmpSuccessCase>& cases) {
     cases.push_back(successSame("Bitfields565EvenWidth",
                                 bitfields16(2, 2, {1, 2, 3, 4, 5, 6, 7, 8}),
                                 {5, 6, 7, 8, 1, 2, 3, 4}));
-    cases.push_back(successSame("Bitfields565OddWidthPadded",
-                                bitfields16(3, 2, paddedRows({{1, 2, 3, 4, 5, 6},
-                                                              {7, 8, 9, 10, 11, 12}})),
-                                {7, 8, 9, 10, 11, 12, 1, 2, 3, 4, 5, 6}));
+    cases.push_back(
+        successSame("Bitfields565OddWidthPadded",
+                    bitfields16(3, 2, paddedRows({{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}})),
+                    {7, 8, 9, 10, 11, 12, 1, 2, 3, 4, 5, 6}));
     cases.push_back(successSame("BitfieldsAlphaMaskFromHarmlessPixelData",
                                 with(bitfields16(2, 1, {0x01, 0x00, 0x80, 0x00}),
                                      [](BmpDescription& d) {
@@ -316,14 +321,13 @@ void addBitfieldsSuccesses(std::vector<BmpSuccessCase>& cases) {
 void addRleSuccesses(std::vector<BmpSuccessCase>& cases) {
     // A run of three 5s, end of line (no padding), a delta (moves nothing), a run of one 6, an
     // odd absolute run with its pad byte, a run of one 13, end of line, end of bitmap.
-    const Bytes encoded = {3, 5, 0, 0, 0, 2, 9, 9, 1, 6, 0, 3, 10, 11, 12, 0xEE, 1, 13, 0, 0,
-                           0, 1};
+    const Bytes encoded = {3, 5, 0, 0, 0, 2, 9, 9, 1, 6, 0, 3, 10, 11, 12, 0xEE, 1, 13, 0, 0, 0, 1};
     cases.push_back(successSame("Rle8TopDownEndOfLineAndDelta", rle8(4, -2, encoded),
                                 {5, 5, 5, 6, 10, 11, 12, 13}));
-    cases.push_back(successSame("Rle8BottomUpIsFlipped", rle8(4, 2, encoded),
-                                {10, 11, 12, 13, 5, 5, 5, 6}));
-    cases.push_back(successSame("Rle8BytesAfterEndIgnored", rle8(2, -1, {2, 4, 0, 1, 9, 9, 9}),
-                                {4, 4}));
+    cases.push_back(
+        successSame("Rle8BottomUpIsFlipped", rle8(4, 2, encoded), {10, 11, 12, 13, 5, 5, 5, 6}));
+    cases.push_back(
+        successSame("Rle8BytesAfterEndIgnored", rle8(2, -1, {2, 4, 0, 1, 9, 9, 9}), {4, 4}));
     cases.push_back(successSame("Rle8EvenAbsoluteRunUnpadded",
                                 rle8(2, -2, {0, 4, 1, 2, 3, 4, 0, 1}), {1, 2, 3, 4}));
     cases.push_back(success("Rle8Of24BitImageWritesBytes",

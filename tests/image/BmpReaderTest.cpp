@@ -1,6 +1,6 @@
+#include "BmpReader.h"
 #include "BmpBuilder.h"
 #include "BmpCases.h"
-#include "BmpReader.h"
 
 #include <gtest/gtest.h>
 

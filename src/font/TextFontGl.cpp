@@ -8,7 +8,9 @@
 #include <cstring>
 #include <iostream>
 
-const char* const textVertexShaderSource = R"(#version 330
+namespace textshader {
+
+const char* const vertexSource = R"(#version 330
 uniform mat4 matrixModelViewProjection;
 layout(location = 0) in vec3 vertexPosition;
 layout(location = 1) in vec2 vertexTexCoord;
@@ -19,7 +21,7 @@ void main() {
 }
 )";
 
-const char* const textFragmentShaderSource = R"(#version 330
+const char* const fragmentSource = R"(#version 330
 uniform vec4 materialDiffuse;
 uniform sampler2D map0;
 in vec2 texCoord0;
@@ -28,6 +30,8 @@ void main() {
     fragColor = texture(map0, texCoord0) * materialDiffuse;
 }
 )";
+
+} // namespace textshader
 
 namespace {
 
@@ -76,7 +80,9 @@ void drawQuad(const GlyphQuad& quad, GLuint vbo, GLuint texture) {
 
 } // namespace
 
-bool checkShaderCompiled(std::uint32_t shader, const char* header) {
+namespace textshader {
+
+bool checkCompiled(std::uint32_t shader, const char* header) {
     GLint status = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
     if (status == GL_TRUE) {
@@ -88,7 +94,7 @@ bool checkShaderCompiled(std::uint32_t shader, const char* header) {
     return false;
 }
 
-bool checkProgramLinked(std::uint32_t program) {
+bool checkLinked(std::uint32_t program) {
     GLint status = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &status);
     if (status == GL_TRUE) {
@@ -99,6 +105,8 @@ bool checkProgramLinked(std::uint32_t program) {
     printLog("===== GLSL Program Log =====\n", log);
     return false;
 }
+
+} // namespace textshader
 
 bool TextFont::initFont() {
     buildTextShader();
@@ -135,12 +143,12 @@ bool TextFont::buildTextShader() {
     const GLuint vertexShader = glCreateShader(GL_VERTEX_SHADER);
     const GLuint fragmentShader = glCreateShader(GL_FRAGMENT_SHADER);
     program = glCreateProgram();
-    glShaderSource(vertexShader, 1, &textVertexShaderSource, nullptr);
-    glShaderSource(fragmentShader, 1, &textFragmentShaderSource, nullptr);
+    glShaderSource(vertexShader, 1, &textshader::vertexSource, nullptr);
+    glShaderSource(fragmentShader, 1, &textshader::fragmentSource, nullptr);
     glCompileShader(vertexShader);
     glCompileShader(fragmentShader);
-    checkShaderCompiled(vertexShader, "===== Vertex Shader Log =====\n");
-    checkShaderCompiled(fragmentShader, "===== Fragment Shader Log =====\n");
+    textshader::checkCompiled(vertexShader, "===== Vertex Shader Log =====\n");
+    textshader::checkCompiled(fragmentShader, "===== Fragment Shader Log =====\n");
 
     glAttachShader(program, vertexShader);
     glAttachShader(program, fragmentShader);
@@ -153,7 +161,7 @@ bool TextFont::buildTextShader() {
     glDeleteShader(vertexShader);
     glDeleteShader(fragmentShader);
     // A failed program keeps its name: text is still drawn with it, and the log says why not.
-    return checkProgramLinked(program);
+    return textshader::checkLinked(program);
 }
 
 int TextFont::drawText(float x, float y, const char* text) {

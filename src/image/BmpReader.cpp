@@ -261,6 +261,7 @@ bool BmpReader::read(std::FILE* file) {
         return fail(kOpenFailed);
     }
     unsigned char bytes[kHeaderBytes] = {};
+    std::clearerr(file);
     if (std::fseek(file, 0, SEEK_SET) != 0) {
         return fail(kReadFailed);
     }

@@ -112,6 +112,12 @@ bool ConsoleProcess::spawn(const LaunchOptions& options, int outFd, int errFd, i
         dup2(devNull, 0);
         dup2(outFd, 1);
         dup2(errFd, 2);
+        // Only the console and the exec report (closed by a successful exec) go along.
+        constexpr int reportFd = 3;
+        if (execFd != reportFd) {
+            dup3(execFd, reportFd, O_CLOEXEC);
+        }
+        closeDescriptorsFrom(reportFd + 1);
         int failure = 0;
         if (chdir(dir.c_str()) != 0) {
             failure = errno;
@@ -119,7 +125,7 @@ bool ConsoleProcess::spawn(const LaunchOptions& options, int outFd, int errFd, i
             execve(options.program.c_str(), argv.data(), envp.data());
             failure = errno;
         }
-        ssize_t ignored = write(execFd, &failure, sizeof failure);
+        ssize_t ignored = write(reportFd, &failure, sizeof failure);
         (void)ignored;
         _exit(127);
     }

@@ -529,9 +529,9 @@ GLuint compiledShader(GLenum type, const std::string& source) {
 }
 
 TEST(ShaderLog, CompiledShaderPrintsNothing) {
-    const GLuint shader = compiledShader(GL_VERTEX_SHADER, textVertexShaderSource);
+    const GLuint shader = compiledShader(GL_VERTEX_SHADER, textshader::vertexSource);
     ::testing::internal::CaptureStdout();
-    EXPECT_TRUE(checkShaderCompiled(shader, "===== Vertex Shader Log =====\n"));
+    EXPECT_TRUE(textshader::checkCompiled(shader, "===== Vertex Shader Log =====\n"));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     glDeleteShader(shader);
     EXPECT_EQ(takeGlError(), GL_NO_ERROR);
@@ -544,7 +544,7 @@ TEST(ShaderLog, ShortLogPrintedWhole) {
     ASSERT_FALSE(log.empty());
     ASSERT_LT(log.size(), 2048u);
     ::testing::internal::CaptureStdout();
-    EXPECT_FALSE(checkShaderCompiled(shader, "===== Fragment Shader Log =====\n"));
+    EXPECT_FALSE(textshader::checkCompiled(shader, "===== Fragment Shader Log =====\n"));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               "===== Fragment Shader Log =====\n" + log + "\n");
     glDeleteShader(shader);
@@ -561,7 +561,7 @@ TEST(ShaderLog, LongLogCutTo2047Characters) {
     const std::string log = fullShaderLog(shader);
     ASSERT_GT(log.size(), 2047u) << "the driver must write a long log for this test";
     ::testing::internal::CaptureStdout();
-    EXPECT_FALSE(checkShaderCompiled(shader, "===== Vertex Shader Log =====\n"));
+    EXPECT_FALSE(textshader::checkCompiled(shader, "===== Vertex Shader Log =====\n"));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               "===== Vertex Shader Log =====\n" + log.substr(0, 2047) + "\n");
     glDeleteShader(shader);
@@ -572,8 +572,8 @@ TEST(ShaderLog, LinkFailurePrintsTheProgramLog) {
     const GLuint vertex =
         compiledShader(GL_VERTEX_SHADER, "#version 330\nvoid helper();\n"
                                          "void main() { helper(); gl_Position = vec4(0.0); }\n");
-    const GLuint fragment = compiledShader(GL_FRAGMENT_SHADER, textFragmentShaderSource);
-    ASSERT_TRUE(checkShaderCompiled(vertex, "vertex\n"));
+    const GLuint fragment = compiledShader(GL_FRAGMENT_SHADER, textshader::fragmentSource);
+    ASSERT_TRUE(textshader::checkCompiled(vertex, "vertex\n"));
     const GLuint program = glCreateProgram();
     glAttachShader(program, vertex);
     glAttachShader(program, fragment);
@@ -585,7 +585,7 @@ TEST(ShaderLog, LinkFailurePrintsTheProgramLog) {
     glGetProgramInfoLog(program, length, nullptr, &log[0]);
     log.resize(static_cast<std::size_t>(length - 1));
     ::testing::internal::CaptureStdout();
-    EXPECT_FALSE(checkProgramLinked(program));
+    EXPECT_FALSE(textshader::checkLinked(program));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               "===== GLSL Program Log =====\n" + log + "\n");
     glDeleteProgram(program);

@@ -71,3 +71,13 @@ bench:
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DICOSPHERE_BENCH=ON -DICOSPHERE_TESTS=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	scripts/run-bench.sh $(BENCH_DIR)
+
+# The real program under valgrind memcheck through a scripted session (start, SPACE, D, drags,
+# a resize, ESC); fails on any memory error or definite leak in our code.
+MEMCHECK_DIR := build/memcheck
+.PHONY: memcheck
+memcheck:
+	scripts/install-deps.sh memcheck
+	cmake -S . -B $(MEMCHECK_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DICOSPHERE_WERROR=ON
+	cmake --build $(MEMCHECK_DIR) -j $(JOBS) --target icosphere template_texture memcheck_session
+	scripts/memcheck.sh $(MEMCHECK_DIR)

@@ -2,7 +2,7 @@
 
 #include "AppState.h"
 #include "BmpReader.h"
-#include "ShaderLog.h"
+#include "ShaderCheck.h"
 
 #include <glad/gl.h>
 
@@ -119,8 +119,8 @@ bool initSphereShader() {
     glCompileShader(vertexShader);
     glCompileShader(fragmentShader);
     // A failed compile goes on to the link, which then fails with its own log.
-    reportCompile(vertexShader, "===== Vertex Shader Log =====\n");
-    reportCompile(fragmentShader, "===== Fragment Shader Log =====\n");
+    checkCompiled(vertexShader, "===== Vertex Shader Log =====\n");
+    checkCompiled(fragmentShader, "===== Fragment Shader Log =====\n");
 
     glAttachShader(s.program, vertexShader);
     glAttachShader(s.program, fragmentShader);
@@ -131,7 +131,7 @@ bool initSphereShader() {
     glUseProgram(0);
     glDeleteShader(vertexShader); // they stay attached until the program goes
     glDeleteShader(fragmentShader);
-    return reportLink(s.program);
+    return checkLinked(s.program);
 }
 
 void uploadSphereBuffers() {
@@ -237,29 +237,4 @@ std::uint32_t loadSphereTexture(const char* fileName) {
     }
     glGenerateMipmap(GL_TEXTURE_2D);
     return texture; // stays bound to GL_TEXTURE_2D
-}
-
-void reportCompile(std::uint32_t shader, const char* header) {
-    GLint compiled = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (compiled == GL_TRUE) {
-        return;
-    }
-    char log[shaderLogBufferSize] = {};
-    glGetShaderInfoLog(shader, shaderLogBufferSize, nullptr, log);
-    std::printf("%s%s\n", header, log);
-    std::fflush(stdout);
-}
-
-bool reportLink(std::uint32_t program) {
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (linked == GL_TRUE) {
-        return true;
-    }
-    char log[shaderLogBufferSize] = {};
-    glGetProgramInfoLog(program, shaderLogBufferSize, nullptr, log);
-    std::printf("===== GLSL Program Log =====\n%s\n", log);
-    std::fflush(stdout);
-    return false;
 }

@@ -1,4 +1,5 @@
 #include "FontData.h"
+#include "ShaderCheck.h"
 #include "TextFont.h"
 #include "TextShader.h"
 
@@ -6,7 +7,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <iostream>
 
 namespace textshader {
 
@@ -43,12 +43,6 @@ constexpr GLsizeiptr quadBytes = sizeof(quadVertices);
 constexpr GLsizei vertexStride = 5 * sizeof(float);
 constexpr std::uintptr_t texCoordOffset = 3 * sizeof(float);
 
-constexpr GLsizei infoLogSize = 2048;
-
-void printLog(const char* header, const char* log) {
-    std::cout << header << log << '\n' << std::flush;
-}
-
 void deleteTextures(std::vector<std::uint32_t>& textures) {
     for (const GLuint name : textures) {
         glDeleteTextures(1, &name);
@@ -79,34 +73,6 @@ void drawQuad(const GlyphQuad& quad, GLuint vbo, GLuint texture) {
 }
 
 } // namespace
-
-namespace textshader {
-
-bool checkCompiled(std::uint32_t shader, const char* header) {
-    GLint status = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
-    if (status == GL_TRUE) {
-        return true;
-    }
-    char log[infoLogSize] = {};
-    glGetShaderInfoLog(shader, infoLogSize, nullptr, log);
-    printLog(header, log);
-    return false;
-}
-
-bool checkLinked(std::uint32_t program) {
-    GLint status = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &status);
-    if (status == GL_TRUE) {
-        return true;
-    }
-    char log[infoLogSize] = {};
-    glGetProgramInfoLog(program, infoLogSize, nullptr, log);
-    printLog("===== GLSL Program Log =====\n", log);
-    return false;
-}
-
-} // namespace textshader
 
 bool TextFont::initFont() {
     buildTextShader();
@@ -147,8 +113,8 @@ bool TextFont::buildTextShader() {
     glShaderSource(fragmentShader, 1, &textshader::fragmentSource, nullptr);
     glCompileShader(vertexShader);
     glCompileShader(fragmentShader);
-    textshader::checkCompiled(vertexShader, "===== Vertex Shader Log =====\n");
-    textshader::checkCompiled(fragmentShader, "===== Fragment Shader Log =====\n");
+    checkCompiled(vertexShader, "===== Vertex Shader Log =====\n");
+    checkCompiled(fragmentShader, "===== Fragment Shader Log =====\n");
 
     glAttachShader(program, vertexShader);
     glAttachShader(program, fragmentShader);
@@ -161,7 +127,7 @@ bool TextFont::buildTextShader() {
     glDeleteShader(vertexShader);
     glDeleteShader(fragmentShader);
     // A failed program keeps its name: text is still drawn with it, and the log says why not.
-    return textshader::checkLinked(program);
+    return checkLinked(program);
 }
 
 int TextFont::drawText(float x, float y, const char* text) {

@@ -138,7 +138,8 @@ TEST_F(InputTest, ButtonEventsAnchorAtTheCursorAndTrackButtons) {
     EXPECT_TRUE(appState.mouseRightDown);
 }
 
-// Declared last: in one process it runs last: it deletes the sphere's objects and sets the close flag.
+// Declared last: in one process it runs last: it deletes the sphere's objects and sets the close
+// flag.
 TEST_F(InputTest, EscapeReleasesTheSphereAndAsksToClose) {
     appState.textureId = 0;
     glGenTextures(1, &appState.textureId);

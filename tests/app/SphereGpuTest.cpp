@@ -3,7 +3,6 @@
 #include "AppState.h"
 #include "BmpFile.h"
 #include "GlContext.h"
-#include "ShaderLog.h"
 
 #include <glad/gl.h>
 
@@ -67,33 +66,6 @@ TEST_F(SphereGpuTest, FixedUniformValuesReadBack) {
     glGetUniformiv(s.program, s.uniformTextureUsed, &textureUsed);
     EXPECT_EQ(map0, 0);
     EXPECT_EQ(textureUsed, 1);
-    EXPECT_EQ(takeGlError(), 0u);
-}
-
-TEST_F(SphereGpuTest, LongCompileLogIsCutAtTheBuffer) {
-    // Hundreds of undeclared names give a log far longer than the buffer.
-    std::string source = "#version 330\nout vec4 fragColor;\nvoid main() {\n";
-    for (int i = 0; i < 400; ++i) {
-        source += "    fragColor = undeclaredName" + std::to_string(i) + ";\n";
-    }
-    source += "}\n";
-    GLuint shader = glCreateShader(GL_FRAGMENT_SHADER);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint fullLength = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &fullLength);
-    ASSERT_GT(fullLength, shaderLogBufferSize);
-
-    ::testing::internal::CaptureStdout();
-    reportCompile(shader, "===== Fragment Shader Log =====\n");
-    const std::string out = ::testing::internal::GetCapturedStdout();
-    glDeleteShader(shader);
-
-    const std::string header = "===== Fragment Shader Log =====\n";
-    ASSERT_EQ(out.compare(0, header.size(), header), 0);
-    EXPECT_EQ(out.size(), header.size() + shaderLogBufferSize - 1 + 1); // 2047 + end of line
-    EXPECT_EQ(out.back(), '\n');
     EXPECT_EQ(takeGlError(), 0u);
 }
 

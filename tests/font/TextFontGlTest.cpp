@@ -3,6 +3,7 @@
 #include "FontData.h"
 #include "GlContext.h"
 #include "Mat4.h"
+#include "ShaderCheck.h"
 #include "TextFont.h"
 #include "TextShader.h"
 
@@ -531,7 +532,7 @@ GLuint compiledShader(GLenum type, const std::string& source) {
 TEST(ShaderLog, CompiledShaderPrintsNothing) {
     const GLuint shader = compiledShader(GL_VERTEX_SHADER, textshader::vertexSource);
     ::testing::internal::CaptureStdout();
-    EXPECT_TRUE(textshader::checkCompiled(shader, "===== Vertex Shader Log =====\n"));
+    EXPECT_TRUE(checkCompiled(shader, "===== Vertex Shader Log =====\n"));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     glDeleteShader(shader);
     EXPECT_EQ(takeGlError(), GL_NO_ERROR);
@@ -544,7 +545,7 @@ TEST(ShaderLog, ShortLogPrintedWhole) {
     ASSERT_FALSE(log.empty());
     ASSERT_LT(log.size(), 2048u);
     ::testing::internal::CaptureStdout();
-    EXPECT_FALSE(textshader::checkCompiled(shader, "===== Fragment Shader Log =====\n"));
+    EXPECT_FALSE(checkCompiled(shader, "===== Fragment Shader Log =====\n"));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               "===== Fragment Shader Log =====\n" + log + "\n");
     glDeleteShader(shader);
@@ -561,7 +562,7 @@ TEST(ShaderLog, LongLogCutTo2047Characters) {
     const std::string log = fullShaderLog(shader);
     ASSERT_GT(log.size(), 2047u) << "the driver must write a long log for this test";
     ::testing::internal::CaptureStdout();
-    EXPECT_FALSE(textshader::checkCompiled(shader, "===== Vertex Shader Log =====\n"));
+    EXPECT_FALSE(checkCompiled(shader, "===== Vertex Shader Log =====\n"));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               "===== Vertex Shader Log =====\n" + log.substr(0, 2047) + "\n");
     glDeleteShader(shader);
@@ -573,7 +574,7 @@ TEST(ShaderLog, LinkFailurePrintsTheProgramLog) {
         compiledShader(GL_VERTEX_SHADER, "#version 330\nvoid helper();\n"
                                          "void main() { helper(); gl_Position = vec4(0.0); }\n");
     const GLuint fragment = compiledShader(GL_FRAGMENT_SHADER, textshader::fragmentSource);
-    ASSERT_TRUE(textshader::checkCompiled(vertex, "vertex\n"));
+    ASSERT_TRUE(checkCompiled(vertex, "vertex\n"));
     const GLuint program = glCreateProgram();
     glAttachShader(program, vertex);
     glAttachShader(program, fragment);
@@ -585,7 +586,7 @@ TEST(ShaderLog, LinkFailurePrintsTheProgramLog) {
     glGetProgramInfoLog(program, length, nullptr, &log[0]);
     log.resize(static_cast<std::size_t>(length - 1));
     ::testing::internal::CaptureStdout();
-    EXPECT_FALSE(textshader::checkLinked(program));
+    EXPECT_FALSE(checkLinked(program));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               "===== GLSL Program Log =====\n" + log + "\n");
     glDeleteProgram(program);

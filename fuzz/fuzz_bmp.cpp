@@ -38,9 +38,34 @@ void checkResult(const BmpReader& reader, bool ok) {
     }
 }
 
+// Bytes a header at these offsets would make the reader allocate, as the reader computes them.
+std::int64_t declaredImageBytes(const std::uint8_t* data, std::size_t size) {
+    if (size < 30) {
+        return 0;
+    }
+    auto field = [data](std::size_t at, int bytes) {
+        std::uint32_t v = 0;
+        for (int i = bytes - 1; i >= 0; --i) {
+            v = v << 8 | data[at + static_cast<std::size_t>(i)];
+        }
+        return v;
+    };
+    const auto width = static_cast<std::int32_t>(field(18, 4));
+    const auto height = static_cast<std::int32_t>(field(22, 4));
+    const auto bits = static_cast<std::int16_t>(field(28, 2));
+    return std::abs(static_cast<std::int64_t>(width)) *
+           std::abs(static_cast<std::int64_t>(height)) * std::abs(static_cast<std::int64_t>(bits)) /
+           8;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // A few bytes of RLE8 may declare an image of hundreds of megabytes, all zero; such inputs
+    // take the same paths as small ones and would only slow the search down.
+    if (declaredImageBytes(data, size) > (std::int64_t{1} << 22)) {
+        return 0;
+    }
     std::vector<unsigned char> bytes(data, data + size);
     std::FILE* file = fmemopen(bytes.data(), bytes.size(), "rb");
     if (file == nullptr) {

@@ -19,8 +19,6 @@ constexpr std::uint32_t kBiBitfields = 3;
 constexpr std::int64_t kMaxSizeProduct = std::numeric_limits<std::int32_t>::max();
 // Encoded RLE8 data is read whole, so it is held to the same bound as the image.
 constexpr std::int64_t kMaxEncodedBytes = std::int64_t{1} << 28;
-// No two-byte RLE8 code writes more than 255 bytes.
-constexpr std::int64_t kMaxRleRun = 255;
 
 const char* const kOpenFailed = "Failed to open a BMP file to read.";
 const char* const kHeaderShort = "File is too short for its header.";
@@ -35,7 +33,6 @@ const char* const kOffsetPastEnd = "Pixel data offset lies past the end of the f
 const char* const kPixelsShort = "Pixel data is shorter than the image size.";
 const char* const kRleOverrun = "RLE8 data runs past the end of the image.";
 const char* const kRleNoEnd = "RLE8 data ends without an end-of-bitmap code.";
-const char* const kRleShort = "RLE8 data does not fill the image.";
 const char* const kReadFailed = "Failed to read the BMP file.";
 
 struct BmpHeader {
@@ -180,10 +177,10 @@ const char* readRows(std::FILE* file, std::int64_t offset, std::int64_t availabl
     return nullptr;
 }
 
-// Decodes BI_RLE8 pairs into `out`, which holds dataSize bytes. The stream must write every
-// byte and then end with its end-of-bitmap code: a cut-off stream, a run past the image or an
-// early end fails instead of leaving a partial image. End-of-line writes nothing and a delta
-// moves nothing.
+// Decodes BI_RLE8 pairs into `out`, which holds dataSize zero bytes. An end-of-bitmap code may
+// come early (what it skips stays zero), but a cut-off stream or a run past the image fails
+// rather than pass off a guess as the image. End-of-line writes nothing and a delta moves
+// nothing.
 const char* decodeRle8(const std::vector<unsigned char>& in, std::vector<unsigned char>& out) {
     std::size_t at = 0;
     std::size_t written = 0;
@@ -202,7 +199,7 @@ const char* decodeRle8(const std::vector<unsigned char>& in, std::vector<unsigne
                         static_cast<unsigned char>(second));
             written += first;
         } else if (second == 1) {
-            return written == out.size() ? nullptr : kRleShort;
+            return nullptr;
         } else if (second == 2) {
             if (in.size() - at < 2) {
                 return kRleNoEnd;
@@ -230,10 +227,6 @@ const char* readRle8(std::FILE* file, std::int64_t offset, std::int64_t availabl
                      const PixelLayout& layout, std::vector<unsigned char>& pixels) {
     if (available > kMaxEncodedBytes) {
         return kTooLarge;
-    }
-    // Refuse before allocating an image that the encoded data could never fill.
-    if (layout.dataSize > available / 2 * kMaxRleRun) {
-        return kRleShort;
     }
     std::vector<unsigned char> encoded(static_cast<std::size_t>(available));
     if (!readAt(file, offset, encoded.data(), encoded.size())) {

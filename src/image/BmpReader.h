@@ -27,19 +27,17 @@
 //                                          longer than that
 //   "Pixel data offset lies past the end of the file."
 //   "Pixel data is shorter than the image size."  BI_RGB and BI_BITFIELDS: the bytes from the
-//                                          offset cover neither every row at its 4-byte padded
-//                                          stride nor dataSize bytes
+//                                          offset miss part of a row (rows lie at a 4-byte
+//                                          padded stride; the last row's padding may be
+//                                          absent) or are fewer than dataSize
 //   "RLE8 data runs past the end of the image."   a run would write past dataSize bytes
-//   "RLE8 data does not fill the image."   the end-of-bitmap code comes before dataSize bytes
-//                                          are written, or the encoded data is too short to
-//                                          write them (checked before allocating)
 //   "RLE8 data ends without an end-of-bitmap code."  the encoded data (or a run or delta in it)
 //                                          is cut off before the end-of-bitmap code
 //   "Failed to read the BMP file."         a seek or read of the stream failed
 // A file shorter than 70 bytes is fine for BI_RGB and BI_RLE8, which do not use the masks.
 // BI_BITFIELDS rows are read like BI_RGB rows: at their padded stride, then compacted. RLE8
-// data must write exactly dataSize bytes and then end with its end-of-bitmap code, so every byte
-// of a decoded image comes from the file.
+// data must end with its end-of-bitmap code and stay within dataSize bytes; bytes it never
+// writes (an early end, end-of-line and delta codes, which do not move the output) are zero.
 class BmpReader {
 public:
     BmpReader() = default;

@@ -277,7 +277,9 @@ bool WindowDriver::waitForFirstFrame(Millis timeout) {
         return false;
     }
     takeDamage(false);
-    return framesSeen_ > 0 || countFrames(1, timeout);
+    // Mapping the window raises damage of its own, so only the second report is surely a
+    // presented frame; the program draws continuously, so waiting for it costs one frame.
+    return framesSeen_ >= 2 || countFrames(static_cast<int>(2 - framesSeen_), timeout);
 }
 
 bool WindowDriver::waitForFrames(int count, Millis timeout) {

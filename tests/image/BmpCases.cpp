@@ -22,7 +22,6 @@ const char* const kOffsetPastEnd = "Pixel data offset lies past the end of the f
 const char* const kPixelsShort = "Pixel data is shorter than the image size.";
 const char* const kRleOverrun = "RLE8 data runs past the end of the image.";
 const char* const kRleNoEnd = "RLE8 data ends without an end-of-bitmap code.";
-const char* const kRleShort = "RLE8 data does not fill the image.";
 
 constexpr std::uint32_t kBiRle8 = 1;
 constexpr std::uint32_t kBiBitfields = 3;
@@ -213,15 +212,8 @@ void addRleFailures(std::vector<BmpFailureCase>& cases) {
                             kRleOverrun));
     cases.push_back(failure("RleRunAfterFullImage", rle8(2, 2, {4, 1, 1, 2, 0, 1}), kRleOverrun));
     cases.push_back(failure("RleWithoutEnd", rle8(2, 2, {4, 1}), kRleNoEnd));
-    cases.push_back(failure("RleEndsBeforeImageIsFull", rle8(2, 2, {3, 9, 0, 1}), kRleShort));
-    cases.push_back(failure("RleEndAtOnce", rle8(2, 2, {0, 1}), kRleShort));
-    cases.push_back(
-        failure("RleDeltaLeavesImageShort", rle8(2, 2, {2, 9, 0, 2, 1, 1, 0, 1}), kRleShort));
-    // Four bytes of codes write at most 510 bytes, so a 511-byte image is refused unread.
-    cases.push_back(failure("RleTooShortToFillImage", rle8(511, 1, {255, 1, 255, 2}), kRleShort));
-    cases.push_back(failure("RleHugeImageFromFewBytes", rle8(1 << 14, 1 << 13, {0, 1}), kRleShort));
-    cases.push_back(failure("RleEmpty", rle8(2, 2, {}), kRleShort));
-    cases.push_back(failure("RleSingleByte", rle8(2, 2, {4}), kRleShort));
+    cases.push_back(failure("RleEmpty", rle8(2, 2, {}), kRleNoEnd));
+    cases.push_back(failure("RleSingleByte", rle8(2, 2, {4}), kRleNoEnd));
     cases.push_back(failure("RleEndOfLineOnly", rle8(2, 2, {0, 0}), kRleNoEnd));
     cases.push_back(failure("RleCutAbsoluteRun", rle8(2, 2, {0, 4, 1, 2}), kRleNoEnd));
     cases.push_back(failure("RleAbsoluteRunOneByteShort", rle8(2, 2, {0, 3, 1, 2}), kRleNoEnd));
@@ -330,6 +322,12 @@ void addRleSuccesses(std::vector<BmpSuccessCase>& cases) {
         successSame("Rle8BytesAfterEndIgnored", rle8(2, -1, {2, 4, 0, 1, 9, 9, 9}), {4, 4}));
     cases.push_back(successSame("Rle8EvenAbsoluteRunUnpadded",
                                 rle8(2, -2, {0, 4, 1, 2, 3, 4, 0, 1}), {1, 2, 3, 4}));
+    // Bytes the codes never reach stay zero: an early end, and a delta that moves nothing.
+    cases.push_back(
+        successSame("Rle8EndsBeforeImageIsFull", rle8(2, -2, {3, 9, 0, 1}), {9, 9, 9, 0}));
+    cases.push_back(successSame("Rle8EndAtOnce", rle8(2, -2, {0, 1}), {0, 0, 0, 0}));
+    cases.push_back(successSame("Rle8DeltaLeavesImageShort", rle8(2, -2, {2, 9, 0, 2, 1, 1, 0, 1}),
+                                {9, 9, 0, 0}));
     cases.push_back(success("Rle8Of24BitImageWritesBytes",
                             image(1, -1, 24, {0, 3, 1, 2, 3, 0, 0, 1}, kBiRle8), {1, 2, 3},
                             {3, 2, 1}));

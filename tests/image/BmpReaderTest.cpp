@@ -113,6 +113,26 @@ TEST(BmpReaderTest, SecondReadReplacesTheFirstImage) {
     }
 }
 
+// RLE8 data is read whole, so a pixel data tail beyond 256 MiB is refused before any reading;
+// the file is sparse, so the test costs no disk space.
+TEST(BmpReaderTest, RleDataOver256MiBIsRefused) {
+    BmpDescription description;
+    description.bitCount = 8;
+    description.compression = 1;
+    description.pixelData = {1, 0, 0, 1};
+    const std::string path = writeTempFile("rle_over_limit", buildBmp(description));
+    std::FILE* file = std::fopen(path.c_str(), "r+b");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fseek(file, 70 + (1L << 28), SEEK_SET), 0);
+    ASSERT_EQ(std::fputc(0, file), 0);
+    std::fclose(file);
+
+    BmpReader reader;
+    EXPECT_FALSE(reader.read(path));
+    EXPECT_EQ(reader.errorText(), "Image is too large.");
+    std::remove(path.c_str());
+}
+
 class BmpFailureTest : public ::testing::TestWithParam<BmpFailureCase> {};
 
 TEST_P(BmpFailureTest, FailsWithItsMessage) {

@@ -3,6 +3,7 @@
 // both buffers, a failure leaves nothing behind, and a second read of the same bytes agrees.
 #include "BmpReader.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -38,8 +39,9 @@ void checkResult(const BmpReader& reader, bool ok) {
     }
 }
 
-// Bytes a header at these offsets would make the reader allocate, as the reader computes them.
-std::int64_t declaredImageBytes(const std::uint8_t* data, std::size_t size) {
+// Bytes a header at these offsets would make the reader allocate (in double: the fields may
+// hold anything).
+double declaredImageBytes(const std::uint8_t* data, std::size_t size) {
     if (size < 30) {
         return 0;
     }
@@ -50,12 +52,10 @@ std::int64_t declaredImageBytes(const std::uint8_t* data, std::size_t size) {
         }
         return v;
     };
-    const auto width = static_cast<std::int32_t>(field(18, 4));
-    const auto height = static_cast<std::int32_t>(field(22, 4));
-    const auto bits = static_cast<std::int16_t>(field(28, 2));
-    return std::abs(static_cast<std::int64_t>(width)) *
-           std::abs(static_cast<std::int64_t>(height)) * std::abs(static_cast<std::int64_t>(bits)) /
-           8;
+    const double width = static_cast<std::int32_t>(field(18, 4));
+    const double height = static_cast<std::int32_t>(field(22, 4));
+    const double bits = static_cast<std::int16_t>(field(28, 2));
+    return std::fabs(width) * std::fabs(height) * std::fabs(bits) / 8;
 }
 
 } // namespace
@@ -63,7 +63,7 @@ std::int64_t declaredImageBytes(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // A few bytes of RLE8 may declare an image of hundreds of megabytes, all zero; such inputs
     // take the same paths as small ones and would only slow the search down.
-    if (declaredImageBytes(data, size) > (std::int64_t{1} << 22)) {
+    if (declaredImageBytes(data, size) > 4.0 * 1024 * 1024) {
         return 0;
     }
     std::vector<unsigned char> bytes(data, data + size);

@@ -11,10 +11,12 @@ run: build-release
 	cd $(RELEASE_DIR)/run && ./icosphere
 
 # Every test twice: the plain build, then an AddressSanitizer + UndefinedBehaviorSanitizer build
-# (unit, GL and end-to-end tests, the latter against the sanitized program).
+# (unit, GL and end-to-end tests, the latter against the sanitized program); then the plain
+# program once under valgrind memcheck.
 test: build-test build-asan
 	scripts/run-tests.sh $(TEST_DIR)
 	scripts/run-tests.sh $(ASAN_DIR) --sanitized
+	scripts/memcheck.sh $(TEST_DIR)
 
 deps-run:
 	scripts/install-deps.sh run
@@ -73,11 +75,7 @@ bench:
 	scripts/run-bench.sh $(BENCH_DIR)
 
 # The real program under valgrind memcheck through a scripted session (start, SPACE, D, drags,
-# a resize, ESC); fails on any memory error or definite leak in our code.
-MEMCHECK_DIR := build/memcheck
+# a resize, ESC); fails on any memory error or definite leak in our code. `make test` runs it too.
 .PHONY: memcheck
-memcheck:
-	scripts/install-deps.sh memcheck
-	cmake -S . -B $(MEMCHECK_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DICOSPHERE_WERROR=ON
-	cmake --build $(MEMCHECK_DIR) -j $(JOBS) --target icosphere template_texture memcheck_session
-	scripts/memcheck.sh $(MEMCHECK_DIR)
+memcheck: build-test
+	scripts/memcheck.sh $(TEST_DIR)

@@ -1,19 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a make target needs, and only those that are missing.
-# Usage: scripts/install-deps.sh run|test|bench|fuzz|memcheck|font
+# Usage: scripts/install-deps.sh run|test|bench|fuzz|font
 set -euo pipefail
 
 run_pkgs=(cmake make g++ pkg-config libglfw3-dev python3-glad libgl-dev libgl1-mesa-dri)
-test_pkgs=(libgtest-dev xvfb xauth libx11-dev libxtst-dev libxdamage-dev libfreetype-dev fonts-courier-prime)
+test_pkgs=(libgtest-dev xvfb xauth libx11-dev libxtst-dev libxdamage-dev libfreetype-dev fonts-courier-prime valgrind)
 
 case "${1:-run}" in
     run) pkgs=("${run_pkgs[@]}") ;;
     test) pkgs=("${run_pkgs[@]}" "${test_pkgs[@]}") ;;
     bench) pkgs=("${run_pkgs[@]}" "${test_pkgs[@]}" libbenchmark-dev time) ;;
     fuzz) pkgs=("${run_pkgs[@]}" "${test_pkgs[@]}" clang libclang-rt-14-dev) ;;
-    memcheck) pkgs=("${run_pkgs[@]}" "${test_pkgs[@]}" valgrind) ;;
     font) pkgs=("${run_pkgs[@]}" libfreetype-dev fonts-courier-prime) ;;
-    *) echo "install-deps.sh: unknown target '$1' (expected run, test, bench, fuzz, memcheck or font)" >&2; exit 2 ;;
+    *) echo "install-deps.sh: unknown target '$1' (expected run, test, bench, fuzz or font)" >&2; exit 2 ;;
 esac
 
 missing=()

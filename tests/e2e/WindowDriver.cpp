@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace e2e {
@@ -334,7 +335,15 @@ bool WindowDriver::fakeKey(const std::string& keysymName, bool press) {
         return false;
     }
     XTestFakeKeyEvent(display_, keycode, press ? True : False, CurrentTime);
-    return checked("XTestFakeKeyEvent");
+    if (!checked("XTestFakeKeyEvent")) {
+        return false;
+    }
+    if (press) {
+        // X timestamps count milliseconds, and GLFW drops a press that carries the same
+        // timestamp as the previous press of that key: keep presses apart.
+        std::this_thread::sleep_for(std::chrono::microseconds(1100));
+    }
+    return true;
 }
 
 bool WindowDriver::keyPress(const std::string& keysymName) {

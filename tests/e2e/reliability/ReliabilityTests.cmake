@@ -1,0 +1,20 @@
+# Reliability of the real program: a soak, bad texture files and failure paths
+# (e2e_reliability_tests), and a session under valgrind memcheck (memcheck_session, run by
+# `make memcheck` through scripts/memcheck.sh, not by ctest).
+set(RELIABILITY_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+add_executable(e2e_reliability_tests
+    ${RELIABILITY_DIR}/Checks.cpp
+    ${RELIABILITY_DIR}/Session.cpp
+    ${RELIABILITY_DIR}/SoakTest.cpp
+    ${RELIABILITY_DIR}/TextureFileTest.cpp
+    ${RELIABILITY_DIR}/FailurePathTest.cpp)
+target_link_libraries(e2e_reliability_tests PRIVATE e2e_harness bmp_file GTest::gtest_main)
+icosphere_warnings(e2e_reliability_tests)
+# The soak takes 15 to 30 seconds on two cores, sanitized or not; the rest about a second each.
+gtest_discover_tests(e2e_reliability_tests NO_PRETTY_VALUES
+                     PROPERTIES LABELS e2e TIMEOUT 300 DISCOVERY_MODE PRE_TEST)
+
+add_executable(memcheck_session ${RELIABILITY_DIR}/MemcheckSession.cpp ${RELIABILITY_DIR}/Session.cpp)
+target_link_libraries(memcheck_session PRIVATE e2e_harness)
+icosphere_warnings(memcheck_session)

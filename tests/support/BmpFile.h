@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-// Writes small uncompressed BMP files for tests. `rows` holds the image top row first, each row
-// packed (width x bytes per pixel); the file stores them bottom row first (positive height)
-// with rows padded to 4 bytes, as most BMP files do.
+// Small uncompressed BMP files for tests. `rows` holds the image top row first, each row packed
+// (width x bytes per pixel); the file stores them bottom row first (positive height) with rows
+// padded to 4 bytes, as most BMP files do. BmpBuilder.h describes any other file.
 std::vector<unsigned char> makeBmp(int width, int height, int bitCount,
                                    const std::vector<unsigned char>& rows);
 bool writeFile(const std::string& path, const std::vector<unsigned char>& bytes);

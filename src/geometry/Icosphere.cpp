@@ -36,14 +36,23 @@ void Icosphere::printStatistics(std::ostream& out) const {
         << "TexCoord Count: " << texCoordCount() << std::endl;
 }
 
+// Plain push_back: the arrays are reserved ahead, and a range insert costs several times more.
+// Only addSharedVertex appends this way, outside a build; it leaves the interleaved array alone.
 void Icosphere::appendVertex(const Vec3& position, const Vec3& normal, const Vec2& texCoord) {
-    positions_.insert(positions_.end(), {position.x, position.y, position.z});
-    normals_.insert(normals_.end(), {normal.x, normal.y, normal.z});
-    texCoords_.insert(texCoords_.end(), {texCoord.x, texCoord.y});
+    positions_.push_back(position.x);
+    positions_.push_back(position.y);
+    positions_.push_back(position.z);
+    normals_.push_back(normal.x);
+    normals_.push_back(normal.y);
+    normals_.push_back(normal.z);
+    texCoords_.push_back(texCoord.x);
+    texCoords_.push_back(texCoord.y);
 }
 
 void Icosphere::appendTriangle(std::uint32_t i1, std::uint32_t i2, std::uint32_t i3) {
-    indices_.insert(indices_.end(), {i1, i2, i3});
+    indices_.push_back(i1);
+    indices_.push_back(i2);
+    indices_.push_back(i3);
 }
 
 void Icosphere::clearGeometry() {
@@ -52,30 +61,13 @@ void Icosphere::clearGeometry() {
     std::vector<float>().swap(normals_);
     std::vector<float>().swap(texCoords_);
     std::vector<std::uint32_t>().swap(indices_);
-}
-
-void Icosphere::rebuildInterleaved() {
     std::vector<float>().swap(interleaved_);
-    const std::size_t count = vertexCount();
-    if (count == 0) {
-        return;
-    }
-    interleaved_.resize(count * 8);
-    float* out = interleaved_.data();
-    for (std::size_t k = 0; k < count; ++k, out += 8) {
-        out[0] = positions_[3 * k];
-        out[1] = positions_[3 * k + 1];
-        out[2] = positions_[3 * k + 2];
-        out[3] = normals_[3 * k];
-        out[4] = normals_[3 * k + 1];
-        out[5] = normals_[3 * k + 2];
-        out[6] = texCoords_[2 * k];
-        out[7] = texCoords_[2 * k + 1];
-    }
 }
 
-void Icosphere::reserveVertices(std::size_t count) {
-    positions_.reserve(3 * count);
-    normals_.reserve(3 * count);
-    texCoords_.reserve(2 * count);
+void Icosphere::reserveGeometry(std::size_t vertices, std::size_t indices) {
+    positions_.reserve(3 * vertices);
+    normals_.reserve(3 * vertices);
+    texCoords_.reserve(2 * vertices);
+    interleaved_.reserve(8 * vertices);
+    indices_.reserve(indices);
 }

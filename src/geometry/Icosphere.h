@@ -1,12 +1,13 @@
 #pragma once
 
+#include "SharedVertexMap.h"
 #include "Vec.h"
+#include "VecMath.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
-#include <map>
 #include <vector>
 
 // An icosphere: a regular icosahedron whose 20 faces are each cut into an n x n triangular grid
@@ -21,21 +22,18 @@
 //   of texture coordinates), normals point away from the centre. 20*n^2 triangles; vertices for
 //   levels 1..10: 22, 63, 128, 205, 306, 435, 582, 729, 932, 1112.
 // - A level below 1 builds the same as level 1: the bare icosahedron.
+// - sharedVertexMap(): after a smooth build, the number of every welded vertex (all but the seam
+//   points) by its texture coordinate; a hash table over texture space (SharedVertexMap.h) whose
+//   keys match only when both floats compare equal (+0 meets -0, a NaN meets nothing). It reads
+//   the keys from the vertices: look up with sharedVertexMap().find(key, texCoords()). A flat
+//   build leaves it alone.
+// - Every build releases the previous arrays and reserves the new ones once, at their final size
+//   (the smooth build at the most its welding can leave), so no array is copied while it grows.
 // - Interleaved layout, stride 32 bytes: position (3 floats) at byte 0, normal (3 floats) at 12,
 //   texture coordinate (2 floats) at 24. t = 0 is the top row of the texture image.
 // All arithmetic is single precision in a fixed order; build with -ffp-contract=off.
 class Icosphere {
 public:
-    // Texture coordinates of a vertex, the key by which the smooth build welds vertices.
-    struct TexKey {
-        float s;
-        float t;
-        bool operator<(const TexKey& other) const {
-            return s < other.s || (!(other.s < s) && t < other.t);
-        }
-    };
-    using SharedVertexMap = std::map<TexKey, std::uint32_t>;
-
     explicit Icosphere(float radius = 1.0f, int subdivision = 1, bool smooth = false);
 
     // Stores the level (unchecked) and rebuilds the whole geometry, even for the same level.
@@ -74,25 +72,38 @@ public:
     void printStatistics(std::ostream& out) const;
     void printStatistics() const;
 
-    // The two constructions; each replaces the whole geometry and ends with rebuildInterleaved.
+    // The two constructions; each replaces the whole geometry, the interleaved array included,
+    // which both write as they go.
     void buildFlat();
     void buildSmooth();
 
     // Returns the vertex with this texture coordinate, appending one when needed. Points on a
-    // seam of the texture layout are never welded.
+    // seam of the texture layout are never welded. Called outside a build, it appends to the
+    // separate arrays only; the interleaved array changes with the next build.
     std::uint32_t addSharedVertex(const Vec3& position, const Vec3& normal, const Vec2& texCoord);
 
 private:
     void rebuild();
-    void subdivideFlat();
-    void subdivideSmooth();
+    // A build starts by releasing all five arrays, then reserves them once at their final size.
     void clearGeometry();
-    void reserveVertices(std::size_t count);
+    void reserveGeometry(std::size_t vertices, std::size_t indices);
+
+    struct FaceGrid; // the flat build's per-face scratch, in IcosphereFlat.cpp
+    void subdivideFlat();
+    void emitFlatRow(FaceGrid& grid, int row);
+
+    void appendCountingIndices(std::size_t count);
+
+    struct SmoothScratch; // the smooth build's per-row scratch, in IcosphereSmooth.cpp
+    void subdivideSmooth();
+    void weldSmoothRow(SmoothScratch& scratch, int row, std::uint32_t leftCorner,
+                       std::uint32_t rightCorner);
+    std::uint32_t claimVertex(const Vec2& texCoord, std::uint32_t next);
+    void truncateVertices(std::size_t count);
+    void appendSmoothRow(const std::vector<std::uint32_t>& prev,
+                         const std::vector<std::uint32_t>& cur);
     void appendVertex(const Vec3& position, const Vec3& normal, const Vec2& texCoord);
-    void appendFlatTriangle(const Vec3& p1, const Vec3& p2, const Vec3& p3, const Vec2& q1,
-                            const Vec2& q2, const Vec2& q3);
     void appendTriangle(std::uint32_t i1, std::uint32_t i2, std::uint32_t i3);
-    void rebuildInterleaved();
 
     float radius_;
     int subdivision_;
@@ -110,14 +121,30 @@ private:
 constexpr float textureStepS = 93.0f / 1024.0f;
 constexpr float textureStepT = 161.0f / 512.0f;
 
-// Helpers shared by both constructions.
+// The twelve corners of the base icosahedron; the vector helpers are in VecMath.h.
 std::array<Vec3, 12> icosahedronPositions(float radius);
-Vec3 faceNormal(const Vec3& p1, const Vec3& p2, const Vec3& p3);
-Vec3 projectToRadius(const Vec3& p, float radius);
-Vec3 unitVector(const Vec3& p);
-Vec3 interpolate(const Vec3& a, const Vec3& b, float f);
-Vec2 interpolate(const Vec2& a, const Vec2& b, float f);
 
 // Seam segments of the texture layout, each (s1, t1, s2, t2), and the test against them.
-extern const float seamSegments[20][4];
+inline constexpr float seamSegments[20][4] = {
+    {0.0908203125f, 0.0f, 0.0f, 0.314453125f},
+    {0.0908203125f, 0.0f, 0.181640625f, 0.314453125f},
+    {0.2724609375f, 0.0f, 0.181640625f, 0.314453125f},
+    {0.2724609375f, 0.0f, 0.36328125f, 0.314453125f},
+    {0.4541015625f, 0.0f, 0.36328125f, 0.314453125f},
+    {0.4541015625f, 0.0f, 0.544921875f, 0.314453125f},
+    {0.6357421875f, 0.0f, 0.544921875f, 0.314453125f},
+    {0.6357421875f, 0.0f, 0.7265625f, 0.314453125f},
+    {0.8173828125f, 0.0f, 0.7265625f, 0.314453125f},
+    {0.8173828125f, 0.0f, 1.0f, 0.62890625f},
+    {0.0f, 0.314453125f, 0.181640625f, 1.0f},
+    {0.2724609375f, 0.62890625f, 0.181640625f, 1.0f},
+    {0.2724609375f, 0.62890625f, 0.36328125f, 1.0f},
+    {0.4541015625f, 0.62890625f, 0.36328125f, 1.0f},
+    {0.4541015625f, 0.62890625f, 0.544921875f, 1.0f},
+    {0.6357421875f, 0.62890625f, 0.544921875f, 1.0f},
+    {0.6357421875f, 0.62890625f, 0.7265625f, 1.0f},
+    {0.8173828125f, 0.62890625f, 0.7265625f, 1.0f},
+    {0.8173828125f, 0.62890625f, 0.908203125f, 1.0f},
+    {1.0f, 0.62890625f, 0.908203125f, 1.0f},
+};
 bool liesOnSeam(float s, float t);

@@ -1,5 +1,12 @@
 // Flat-shaded construction: every triangle owns its three vertices, all with its face normal.
+//
+// The build writes its final arrays in one pass, the interleaved copy included. The 20 base faces
+// are computed as values and subdivided straight from there (at level 1 and below they are the
+// output): the result is the same as laying them out in the arrays, copying them back,
+// subdividing and rebuilding the interleaved array at the end, without the copies and the pass.
 #include "Icosphere.h"
+#include "RowFractions.h"
+#include "VertexWriter.h"
 
 #include <cstddef>
 
@@ -10,31 +17,16 @@ Vec2 layoutCoord(int k, int m) {
     return {static_cast<float>(k) * textureStepS, static_cast<float>(m) * textureStepT};
 }
 
-// Vertices, and so triangles, that a flat build at level n produces per base-face vertex.
-std::size_t flatVertexCount(int n) {
-    const std::size_t level = n > 1 ? static_cast<std::size_t>(n) : 1;
-    return 60 * level * level;
-}
+// One base face, corners counter-clockwise seen from outside, the grid's apex first.
+struct FlatFace {
+    Vec3 p1, p2, p3;
+    Vec2 q1, q2, q3;
+};
 
-} // namespace
-
-void Icosphere::appendFlatTriangle(const Vec3& p1, const Vec3& p2, const Vec3& p3, const Vec2& q1,
-                                   const Vec2& q2, const Vec2& q3) {
-    const auto m = static_cast<std::uint32_t>(vertexCount());
-    const Vec3 normal = faceNormal(p1, p2, p3);
-    appendVertex(p1, normal, q1);
-    appendVertex(p2, normal, q2);
-    appendVertex(p3, normal, q3);
-    appendTriangle(m, m + 1, m + 2);
-}
-
-void Icosphere::buildFlat() {
-    const std::array<Vec3, 12> ico = icosahedronPositions(radius_);
-    clearGeometry();
-    reserveVertices(60);
-    indices_.reserve(60);
-
-    // Five columns of the texture strip, one per upper-ring vertex; the last wraps to the first.
+// Five columns of the texture strip, one per upper-ring vertex (the last wraps to the first),
+// each a top face, two band faces and a bottom face.
+std::array<FlatFace, 20> flatBaseFaces(const std::array<Vec3, 12>& ico) {
+    std::array<FlatFace, 20> faces{};
     for (int i = 1; i <= 5; ++i) {
         const int a = 2 * (i - 1);
         const Vec3& u = ico[i];
@@ -47,85 +39,160 @@ void Icosphere::buildFlat() {
         const Vec2 t3 = layoutCoord(a + 1, 2);
         const Vec2 t4 = layoutCoord(a + 3, 2);
         const Vec2 t5 = layoutCoord(a + 2, 3);
-
-        appendFlatTriangle(ico[0], u, u2, t0, t1, t2);
-        appendFlatTriangle(u, l, u2, t1, t3, t2);
-        appendFlatTriangle(u2, l, l2, t2, t3, t4);
-        appendFlatTriangle(l, ico[11], l2, t3, t5, t4);
+        const std::size_t f = 4 * static_cast<std::size_t>(i - 1);
+        faces[f] = {ico[0], u, u2, t0, t1, t2};
+        faces[f + 1] = {u, l, u2, t1, t3, t2};
+        faces[f + 2] = {u2, l, l2, t2, t3, t4};
+        faces[f + 3] = {l, ico[11], l2, t3, t5, t4};
     }
-
-    subdivideFlat();
-    rebuildInterleaved();
+    return faces;
 }
 
-void Icosphere::subdivideFlat() {
-    const int n = subdivision_;
-    if (n <= 1) {
+// Vertices of a flat build at level n: three per triangle, 20 n^2 triangles.
+std::size_t flatVertexCount(int n) {
+    const std::size_t level = n > 1 ? static_cast<std::size_t>(n) : 1;
+    return 60 * level * level;
+}
+
+// Row j of a face's grid starts at point j (j + 1) / 2 and holds j + 1 points.
+std::size_t gridIndex(int j, int k) {
+    return static_cast<std::size_t>(j) * (j + 1) / 2 + static_cast<std::size_t>(k);
+}
+
+struct Corners {
+    std::size_t a, b, c;
+};
+
+// Triangle t of row j (between grid rows j - 1 and j), corners in emission order. Even t point
+// away from the apex, odd t, between them, point at it: 2 j - 1 triangles from the left.
+Corners rowTriangle(int j, int t) {
+    const int k = t / 2;
+    if (t % 2 == 0) {
+        return {gridIndex(j - 1, k), gridIndex(j, k), gridIndex(j, k + 1)};
+    }
+    return {gridIndex(j - 1, k), gridIndex(j, k + 1), gridIndex(j - 1, k + 1)};
+}
+
+// Where the output of the row being started goes, fetched triangle by triangle: three vertices
+// of 12 + 12 + 8 + 32 bytes in the four vertex arrays, and 12 bytes of indices.
+struct FlatRowPrefetch {
+    const char* positions;
+    const char* normals;
+    const char* texCoords;
+    const char* interleaved;
+    const char* indices;
+
+    [[gnu::always_inline]] void triangle(int t) const {
+        const auto at = static_cast<std::size_t>(t);
+        prefetchForWrite(positions + 36 * at);
+        prefetchForWrite(normals + 36 * at);
+        prefetchForWrite(texCoords + 24 * at);
+        prefetchForWrite(interleaved + 96 * at);
+        prefetchForWrite(interleaved + 96 * at + 64);
+        prefetchForWrite(indices + 12 * at);
+    }
+};
+
+} // namespace
+
+// The points of one face, reused for every face, each already laid out as an interleaved vertex
+// (its normal is the triangle's and comes at emission), and the normals of the row being emitted.
+struct Icosphere::FaceGrid {
+    std::vector<VertexRecord> points;
+    std::vector<Vec3> rowNormals;
+
+    explicit FaceGrid(int n)
+        : points(static_cast<std::size_t>(n + 1) * (n + 2) / 2),
+          rowNormals(2 * static_cast<std::size_t>(n)) {}
+
+    void fill(const FlatFace& face, int n, float radius, const RowFractions& fractions);
+    void set(int j, int k, const Vec3& position, const Vec2& texCoord) {
+        VertexRecord& point = points[gridIndex(j, k)];
+        point.position = position;
+        point.texCoord = texCoord;
+    }
+};
+
+void Icosphere::FaceGrid::fill(const FlatFace& face, int n, float radius,
+                               const RowFractions& fractions) {
+    set(0, 0, face.p1, face.q1);
+    for (int j = 1; j <= n; ++j) {
+        const float f = static_cast<float>(j) / static_cast<float>(n);
+        const Vec3 left = projectToRadius(interpolate(face.p1, face.p2, f), radius);
+        const Vec3 right = projectToRadius(interpolate(face.p1, face.p3, f), radius);
+        const Vec2 leftTex = interpolate(face.q1, face.q2, f);
+        const Vec2 rightTex = interpolate(face.q1, face.q3, f);
+        set(j, 0, left, leftTex);
+        for (int k = 1; k < j; ++k) {
+            const float g = fractions.at(j, k);
+            set(j, k, projectToRadius(interpolate(left, right, g), radius),
+                interpolate(leftTex, rightTex, g));
+        }
+        set(j, j, right, rightTex);
+    }
+}
+
+// Flat vertices are numbered in the order they are emitted: the index array counts up.
+void Icosphere::appendCountingIndices(std::size_t count) {
+    const auto first = static_cast<std::uint32_t>(indices_.size());
+    std::uint32_t* out = growBy(indices_, count);
+    for (std::size_t i = 0; i < count; ++i) {
+        out[i] = first + static_cast<std::uint32_t>(i);
+    }
+}
+
+void Icosphere::buildFlat() {
+    clearGeometry();
+    const std::size_t total = flatVertexCount(subdivision_);
+    reserveGeometry(total, total);
+    if (subdivision_ > 1) {
+        subdivideFlat();
         return;
     }
+    VertexWriter out(total, positions_, normals_, texCoords_, interleaved_);
+    for (const FlatFace& face : flatBaseFaces(icosahedronPositions(radius_))) {
+        const Vec3 n = faceNormal(face.p1, face.p2, face.p3);
+        out.put({face.p1, n, face.q1});
+        out.put({face.p2, n, face.q2});
+        out.put({face.p3, n, face.q3});
+    }
+    appendCountingIndices(total);
+}
 
-    // The base faces move out; the output is refilled from vertex 0.
-    std::vector<float> basePositions;
-    std::vector<float> baseTexCoords;
-    std::vector<std::uint32_t> baseIndices;
-    basePositions.swap(positions_);
-    baseTexCoords.swap(texCoords_);
-    baseIndices.swap(indices_);
-    normals_.clear();
-    const std::size_t total = flatVertexCount(n);
-    reserveVertices(total);
-    indices_.reserve(total);
-
-    // One grid of (n + 1)(n + 2) / 2 points, reused for every face; row j starts at j(j + 1) / 2.
-    const std::size_t gridSize = static_cast<std::size_t>(n + 1) * (n + 2) / 2;
-    std::vector<Vec3> gridPositions(gridSize);
-    std::vector<Vec2> gridTexCoords(gridSize);
-    const auto at = [](int j, int k) { return static_cast<std::size_t>(j) * (j + 1) / 2 + k; };
-    const auto position = [&basePositions](std::uint32_t i) {
-        return Vec3{basePositions[3 * i], basePositions[3 * i + 1], basePositions[3 * i + 2]};
-    };
-    const auto texCoord = [&baseTexCoords](std::uint32_t i) {
-        return Vec2{baseTexCoords[2 * i], baseTexCoords[2 * i + 1]};
-    };
-
-    for (std::size_t face = 0; face + 2 < baseIndices.size(); face += 3) {
-        const Vec3 p1 = position(baseIndices[face]);
-        const Vec3 p2 = position(baseIndices[face + 1]);
-        const Vec3 p3 = position(baseIndices[face + 2]);
-        const Vec2 q1 = texCoord(baseIndices[face]);
-        const Vec2 q2 = texCoord(baseIndices[face + 1]);
-        const Vec2 q3 = texCoord(baseIndices[face + 2]);
-
-        gridPositions[0] = p1;
-        gridTexCoords[0] = q1;
-        for (int j = 1; j <= n; ++j) {
-            const float f = static_cast<float>(j) / static_cast<float>(n);
-            const Vec3 left = projectToRadius(interpolate(p1, p2, f), radius_);
-            const Vec3 right = projectToRadius(interpolate(p1, p3, f), radius_);
-            const Vec2 leftTex = interpolate(q1, q2, f);
-            const Vec2 rightTex = interpolate(q1, q3, f);
-            gridPositions[at(j, 0)] = left;
-            gridTexCoords[at(j, 0)] = leftTex;
-            for (int k = 1; k < j; ++k) {
-                const float g = static_cast<float>(k) / static_cast<float>(j);
-                gridPositions[at(j, k)] = projectToRadius(interpolate(left, right, g), radius_);
-                gridTexCoords[at(j, k)] = interpolate(leftTex, rightTex, g);
-            }
-            gridPositions[at(j, j)] = right;
-            gridTexCoords[at(j, j)] = rightTex;
-        }
-
-        const auto emit = [&](std::size_t a, std::size_t b, std::size_t c) {
-            appendFlatTriangle(gridPositions[a], gridPositions[b], gridPositions[c],
-                               gridTexCoords[a], gridTexCoords[b], gridTexCoords[c]);
-        };
-        for (int j = 1; j <= n; ++j) {
-            for (int k = 0; k < j; ++k) {
-                emit(at(j - 1, k), at(j, k), at(j, k + 1));
-                if (k < j - 1) {
-                    emit(at(j - 1, k), at(j, k + 1), at(j - 1, k + 1));
-                }
-            }
+// Each base face in turn: its grid of points, then its rows of triangles.
+void Icosphere::subdivideFlat() {
+    FaceGrid grid(subdivision_);
+    const RowFractions fractions(subdivision_);
+    for (const FlatFace& face : flatBaseFaces(icosahedronPositions(radius_))) {
+        grid.fill(face, subdivision_, radius_, fractions);
+        for (int j = 1; j <= subdivision_; ++j) {
+            emitFlatRow(grid, j);
         }
     }
+}
+
+// The normals of a row come first, in a loop of their own: their square roots and divisions
+// overlap each other and the fetching of the row's output, and the writing loop after them
+// only copies into cache.
+void Icosphere::emitFlatRow(FaceGrid& grid, int j) {
+    const int triangles = 2 * j - 1;
+    const std::vector<VertexRecord>& points = grid.points;
+    const FlatRowPrefetch prefetch{endOf(positions_), endOf(normals_), endOf(texCoords_),
+                                   endOf(interleaved_), endOf(indices_)};
+    for (int t = 0; t < triangles; ++t) {
+        prefetch.triangle(t);
+        const Corners c = rowTriangle(j, t);
+        grid.rowNormals[t] =
+            faceNormal(points[c.a].position, points[c.b].position, points[c.c].position);
+    }
+    const std::size_t vertices = 3 * static_cast<std::size_t>(triangles);
+    VertexWriter out(vertices, positions_, normals_, texCoords_, interleaved_);
+    for (int t = 0; t < triangles; ++t) {
+        const Corners c = rowTriangle(j, t);
+        const Vec3& n = grid.rowNormals[t];
+        out.put(points[c.a], n);
+        out.put(points[c.b], n);
+        out.put(points[c.c], n);
+    }
+    appendCountingIndices(vertices);
 }

@@ -1,51 +1,11 @@
 // Smooth-shaded construction: vertices are shared by texture coordinate, except on the seams of
 // the texture layout, and every normal points away from the centre.
 #include "Icosphere.h"
+#include "RowFractions.h"
+#include "SeamTest.h"
+#include "VertexWriter.h"
 
 #include <cstddef>
-#include <utility>
-
-const float seamSegments[20][4] = {
-    {0.0908203125f, 0.0f, 0.0f, 0.314453125f},
-    {0.0908203125f, 0.0f, 0.181640625f, 0.314453125f},
-    {0.2724609375f, 0.0f, 0.181640625f, 0.314453125f},
-    {0.2724609375f, 0.0f, 0.36328125f, 0.314453125f},
-    {0.4541015625f, 0.0f, 0.36328125f, 0.314453125f},
-    {0.4541015625f, 0.0f, 0.544921875f, 0.314453125f},
-    {0.6357421875f, 0.0f, 0.544921875f, 0.314453125f},
-    {0.6357421875f, 0.0f, 0.7265625f, 0.314453125f},
-    {0.8173828125f, 0.0f, 0.7265625f, 0.314453125f},
-    {0.8173828125f, 0.0f, 1.0f, 0.62890625f},
-    {0.0f, 0.314453125f, 0.181640625f, 1.0f},
-    {0.2724609375f, 0.62890625f, 0.181640625f, 1.0f},
-    {0.2724609375f, 0.62890625f, 0.36328125f, 1.0f},
-    {0.4541015625f, 0.62890625f, 0.36328125f, 1.0f},
-    {0.4541015625f, 0.62890625f, 0.544921875f, 1.0f},
-    {0.6357421875f, 0.62890625f, 0.544921875f, 1.0f},
-    {0.6357421875f, 0.62890625f, 0.7265625f, 1.0f},
-    {0.8173828125f, 0.62890625f, 0.7265625f, 1.0f},
-    {0.8173828125f, 0.62890625f, 0.908203125f, 1.0f},
-    {1.0f, 0.62890625f, 0.908203125f, 1.0f},
-};
-
-bool liesOnSeam(float s, float t) {
-    for (const auto& segment : seamSegments) {
-        const float s1 = segment[0];
-        const float t1 = segment[1];
-        const float s2 = segment[2];
-        const float t2 = segment[3];
-        const float d = (t - t1) * (s2 - s1) - (t2 - t1) * (s - s1);
-        if (d > 1e-4f || d < -1e-4f) {
-            continue;
-        }
-        // The border of the bounding box counts as inside.
-        if ((s > s1 && s > s2) || (s < s1 && s < s2) || (t > t1 && t > t2) || (t < t1 && t < t2)) {
-            continue;
-        }
-        return true;
-    }
-    return false;
-}
 
 namespace {
 
@@ -82,49 +42,149 @@ Vec3 baseNormal(const BaseVertex& vertex, const Vec3& position) {
     return unitVector(position);
 }
 
+// Requests to addSharedVertex in a build at level n: every grid point of every face but its three
+// corners. Each adds at most one vertex and one map entry.
+std::size_t smoothRequestCount(int n) {
+    if (n < 2) {
+        return 0;
+    }
+    const std::size_t gridPoints = static_cast<std::size_t>(n + 1) * (n + 2) / 2;
+    return 20 * (gridPoints - 3);
+}
+
 } // namespace
 
 void Icosphere::buildSmooth() {
     const std::array<Vec3, 12> ico = icosahedronPositions(radius_);
     clearGeometry();
-    sharedVertexMap_ = SharedVertexMap();
+    const std::size_t requests = smoothRequestCount(subdivision_);
+    const std::size_t n = subdivision_ > 1 ? static_cast<std::size_t>(subdivision_) : 1;
+    reserveGeometry(22 + requests, 60 * n * n);
+    sharedVertexMap_.reset(8 + requests);
 
-    reserveVertices(22);
-    for (const BaseVertex& vertex : baseVertices) {
+    VertexWriter out(22, positions_, normals_, texCoords_, interleaved_);
+    for (std::uint32_t v = 0; v < 22; ++v) {
+        const BaseVertex& vertex = baseVertices[v];
         const Vec3& position = ico[vertex.ico];
         const Vec2 texCoord{static_cast<float>(vertex.k) * textureStepS,
                             static_cast<float>(vertex.m) * textureStepT};
-        appendVertex(position, baseNormal(vertex, position), texCoord);
+        out.put({position, baseNormal(vertex, position), texCoord});
         if (vertex.shared) {
-            sharedVertexMap_[TexKey{texCoord.x, texCoord.y}] = texCoordCount() - 1;
+            sharedVertexMap_.findOrInsert(TexKey{texCoord.x, texCoord.y}, v, texCoords_);
         }
     }
-    indices_.reserve(60);
     for (const auto& triangle : baseTriangles) {
         appendTriangle(triangle[0], triangle[1], triangle[2]);
     }
 
     subdivideSmooth();
-    rebuildInterleaved();
+}
+
+// The vertex for a texture coordinate, or `next` when the caller must append a new vertex as
+// number `next`: always on a seam, else when the map has none (and then the map records it, and
+// the caller stores the vertex before it claims the next one: the map reads keys back).
+std::uint32_t Icosphere::claimVertex(const Vec2& texCoord, std::uint32_t next) {
+    if (seams::onAnySeam(texCoord.x, texCoord.y)) {
+        return next;
+    }
+    return sharedVertexMap_.findOrInsert(TexKey{texCoord.x, texCoord.y}, next, texCoords_);
 }
 
 std::uint32_t Icosphere::addSharedVertex(const Vec3& position, const Vec3& normal,
                                          const Vec2& texCoord) {
-    // Seam points are never welded: each request appends a new vertex.
-    if (liesOnSeam(texCoord.x, texCoord.y)) {
+    const std::uint32_t next = texCoordCount();
+    const std::uint32_t vertex = claimVertex(texCoord, next);
+    if (vertex == next) {
         appendVertex(position, normal, texCoord);
-        return texCoordCount() - 1;
     }
-    const TexKey key{texCoord.x, texCoord.y};
-    const auto found = sharedVertexMap_.lower_bound(key);
-    if (found != sharedVertexMap_.end() && !(key < found->first)) {
-        return found->second;
-    }
-    appendVertex(position, normal, texCoord);
-    const std::uint32_t number = texCoordCount() - 1;
-    sharedVertexMap_.emplace_hint(found, key, number);
-    return number;
+    return vertex;
 }
+
+namespace {
+
+// A base face as the grid sees it: corner vertex numbers, positions and texture coordinates, the
+// apex first.
+struct SmoothFace {
+    std::uint32_t i1, i2, i3;
+    Vec3 p1, p2, p3;
+    Vec2 q1, q2, q3;
+};
+
+// Where the output of the row being started goes, fetched point by point while the row is
+// computed: at most one new vertex per point (12 + 12 + 8 + 32 bytes in the four vertex arrays)
+// and about two triangles (24 bytes of indices).
+struct SmoothRowPrefetch {
+    const char* positions;
+    const char* normals;
+    const char* texCoords;
+    const char* interleaved;
+    const char* indices;
+
+    [[gnu::always_inline]] void point(std::size_t k) const {
+        prefetchForWrite(positions + 12 * k);
+        prefetchForWrite(normals + 12 * k);
+        prefetchForWrite(texCoords + 8 * k);
+        prefetchForWrite(interleaved + 32 * k);
+        prefetchForWrite(indices + 24 * k);
+    }
+};
+
+// The points of one row of a face's grid, computed before any of them is welded. Their
+// arithmetic does not depend on the welding, and a whole row at once lets the square roots and
+// divisions of neighbouring points overlap instead of waiting on each other.
+struct SmoothRow {
+    std::vector<VertexRecord> points;
+
+    explicit SmoothRow(int n) : points(static_cast<std::size_t>(n) + 1) {}
+
+    void compute(const SmoothFace& face, int j, int n, float radius, const RowFractions& fractions,
+                 const SmoothRowPrefetch& prefetch);
+};
+
+// Row j holds j + 1 points from the edge P1-P2 to the edge P1-P3; the last row runs between the
+// face's own corners, which are not recomputed (and get no normal here: they already exist).
+void SmoothRow::compute(const SmoothFace& face, int j, int n, float radius,
+                        const RowFractions& fractions, const SmoothRowPrefetch& prefetch) {
+    Vec3 left = face.p2;
+    Vec3 right = face.p3;
+    Vec2 leftTex = face.q2;
+    Vec2 rightTex = face.q3;
+    if (j < n) {
+        const float f = static_cast<float>(j) / static_cast<float>(n);
+        left = projectToRadius(interpolate(face.p1, face.p2, f), radius);
+        right = projectToRadius(interpolate(face.p1, face.p3, f), radius);
+        leftTex = interpolate(face.q1, face.q2, f);
+        rightTex = interpolate(face.q1, face.q3, f);
+        points[0].normal = unitVector(left);
+        points[j].normal = unitVector(right);
+    }
+    points[0].position = left;
+    points[0].texCoord = leftTex;
+    points[j].position = right;
+    points[j].texCoord = rightTex;
+    for (int k = 1; k < j; ++k) {
+        const float g = fractions.at(j, k);
+        const Vec3 point = projectToRadius(interpolate(left, right, g), radius);
+        points[k] = {point, unitVector(point), interpolate(leftTex, rightTex, g)};
+        prefetch.point(static_cast<std::size_t>(k));
+    }
+}
+
+} // namespace
+
+// What subdivideSmooth keeps from row to row: the row's points and the vertex numbers of the
+// previous and the current row, swapped after each row.
+struct Icosphere::SmoothScratch {
+    SmoothRow row;
+    RowFractions fractions;
+    std::vector<std::uint32_t> prev;
+    std::vector<std::uint32_t> cur;
+
+    explicit SmoothScratch(int n) : row(n), fractions(n) {
+        prev.reserve(static_cast<std::size_t>(n) + 1);
+        cur.reserve(static_cast<std::size_t>(n) + 1);
+    }
+};
 
 void Icosphere::subdivideSmooth() {
     const int n = subdivision_;
@@ -132,75 +192,88 @@ void Icosphere::subdivideSmooth() {
         return;
     }
 
-    // The base vertices stay in place; new vertices are appended after them.
-    const std::vector<std::uint32_t> baseIndices = std::move(indices_);
-    const std::vector<float> basePositions = positions_;
-    const std::vector<float> baseTexCoords = texCoords_;
+    // The base vertices stay in place and never change, so the faces read their corners there;
+    // the base triangles are the constant table. New vertices are appended after vertex 21.
     indices_.clear();
-    indices_.reserve(static_cast<std::size_t>(60) * n * n);
-
-    const auto position = [&basePositions](std::uint32_t i) {
-        return Vec3{basePositions[3 * i], basePositions[3 * i + 1], basePositions[3 * i + 2]};
+    const auto position = [this](std::uint32_t i) {
+        return Vec3{positions_[3 * i], positions_[3 * i + 1], positions_[3 * i + 2]};
     };
-    const auto texCoord = [&baseTexCoords](std::uint32_t i) {
-        return Vec2{baseTexCoords[2 * i], baseTexCoords[2 * i + 1]};
-    };
-    const auto addOnSphere = [this](const Vec3& point, const Vec2& tex) {
-        return addSharedVertex(point, unitVector(point), tex);
+    const auto texCoord = [this](std::uint32_t i) {
+        return Vec2{texCoords_[2 * i], texCoords_[2 * i + 1]};
     };
 
-    // Vertex numbers of the previous and the current row, swapped after each row.
-    std::vector<std::uint32_t> prev;
-    std::vector<std::uint32_t> cur;
-    prev.reserve(static_cast<std::size_t>(n) + 1);
-    cur.reserve(static_cast<std::size_t>(n) + 1);
-
-    for (std::size_t face = 0; face + 2 < baseIndices.size(); face += 3) {
-        const std::uint32_t i1 = baseIndices[face];
-        const std::uint32_t i2 = baseIndices[face + 1];
-        const std::uint32_t i3 = baseIndices[face + 2];
-        const Vec3 p1 = position(i1);
-        const Vec3 p2 = position(i2);
-        const Vec3 p3 = position(i3);
-        const Vec2 q1 = texCoord(i1);
-        const Vec2 q2 = texCoord(i2);
-        const Vec2 q3 = texCoord(i3);
-
-        prev.assign(1, i1);
+    SmoothScratch scratch(n);
+    for (const auto& triangle : baseTriangles) {
+        const SmoothFace face{triangle[0],           triangle[1],           triangle[2],
+                              position(triangle[0]), position(triangle[1]), position(triangle[2]),
+                              texCoord(triangle[0]), texCoord(triangle[1]), texCoord(triangle[2])};
+        scratch.prev.assign(1, face.i1);
         for (int j = 1; j <= n; ++j) {
-            Vec3 left = p2;
-            Vec3 right = p3;
-            Vec2 leftTex = q2;
-            Vec2 rightTex = q3;
-            std::uint32_t leftVertex = i2;
-            std::uint32_t rightVertex = i3;
-            // The last row ends on the face's own corners; no new vertex there.
-            if (j < n) {
-                const float f = static_cast<float>(j) / static_cast<float>(n);
-                left = projectToRadius(interpolate(p1, p2, f), radius_);
-                right = projectToRadius(interpolate(p1, p3, f), radius_);
-                leftTex = interpolate(q1, q2, f);
-                rightTex = interpolate(q1, q3, f);
-                leftVertex = addOnSphere(left, leftTex);
-                rightVertex = addOnSphere(right, rightTex);
-            }
+            const SmoothRowPrefetch prefetch{endOf(positions_), endOf(normals_), endOf(texCoords_),
+                                             endOf(interleaved_), endOf(indices_)};
+            scratch.row.compute(face, j, n, radius_, scratch.fractions, prefetch);
+            weldSmoothRow(scratch, j, face.i2, face.i3);
+            appendSmoothRow(scratch.prev, scratch.cur);
+            scratch.prev.swap(scratch.cur);
+        }
+    }
+}
 
-            cur.resize(static_cast<std::size_t>(j) + 1);
-            cur[0] = leftVertex;
-            cur[j] = rightVertex;
-            for (int k = 1; k < j; ++k) {
-                const float g = static_cast<float>(k) / static_cast<float>(j);
-                const Vec3 point = projectToRadius(interpolate(left, right, g), radius_);
-                cur[k] = addOnSphere(point, interpolate(leftTex, rightTex, g));
-            }
+// Welds row j the way addSharedVertex welds one point at a time, in the same order: left end,
+// right end, then the interior from left to right; the last row ends on the face's own corners.
+// The row adds at most j + 1 vertices: the arrays grow by that much at once, take each new vertex
+// as soon as it is claimed (a later point of the row may probe its cell, and the map reads its
+// texture coordinate back), and are cut back to what the row used.
+void Icosphere::weldSmoothRow(SmoothScratch& scratch, int j, std::uint32_t leftCorner,
+                              std::uint32_t rightCorner) {
+    scratch.cur.resize(static_cast<std::size_t>(j) + 1);
+    // Plain pointers in the loop: the vectors' own fields would be reloaded after every store.
+    const VertexRecord* points = scratch.row.points.data();
+    std::uint32_t* cur = scratch.cur.data();
+    std::uint32_t next = vertexCount();
+    VertexWriter out(static_cast<std::size_t>(j) + 1, positions_, normals_, texCoords_,
+                     interleaved_);
+    const auto weld = [&](int k) {
+        cur[k] = claimVertex(points[k].texCoord, next);
+        if (cur[k] == next) {
+            out.put(points[k]);
+            ++next;
+        }
+    };
+    if (j < subdivision_) {
+        weld(0);
+        weld(j);
+    } else {
+        cur[0] = leftCorner;
+        cur[j] = rightCorner;
+    }
+    for (int k = 1; k < j; ++k) {
+        weld(k);
+    }
+    truncateVertices(next);
+}
 
-            for (int k = 0; k < j; ++k) {
-                appendTriangle(prev[k], cur[k], cur[k + 1]);
-                if (k < j - 1) {
-                    appendTriangle(cur[k + 1], prev[k + 1], prev[k]);
-                }
-            }
-            prev.swap(cur);
+void Icosphere::truncateVertices(std::size_t count) {
+    positions_.resize(3 * count);
+    normals_.resize(3 * count);
+    texCoords_.resize(2 * count);
+    interleaved_.resize(8 * count);
+}
+
+// The triangles between two rows of j and j + 1 vertices: j pointing away from the apex and,
+// between them, j - 1 pointing at it, each listed from its corner in the lower row.
+void Icosphere::appendSmoothRow(const std::vector<std::uint32_t>& prev,
+                                const std::vector<std::uint32_t>& cur) {
+    const std::size_t j = prev.size();
+    std::uint32_t* out = growBy(indices_, 3 * (2 * j - 1));
+    for (std::size_t k = 0; k < j; ++k) {
+        *out++ = prev[k];
+        *out++ = cur[k];
+        *out++ = cur[k + 1];
+        if (k + 1 < j) {
+            *out++ = cur[k + 1];
+            *out++ = prev[k + 1];
+            *out++ = prev[k];
         }
     }
 }

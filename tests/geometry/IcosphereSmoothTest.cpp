@@ -52,19 +52,18 @@ TEST_P(SmoothBase, LevelOneAndBelowIsTheBaseTable) {
 
 TEST_P(SmoothBase, MapHoldsTheEightInnerCorners) {
     const Icosphere sphere(1.0f, GetParam(), true);
-    Icosphere::SharedVertexMap expected;
-    for (std::uint32_t v = 0; v < 22; ++v) {
-        if (smoothBase[v].welded) {
-            const Vec2 t = layout(float(smoothBase[v].k), float(smoothBase[v].m));
-            expected[{t.x, t.y}] = v;
-        }
-    }
-    ASSERT_EQ(expected.size(), 8u);
     EXPECT_EQ(sphere.sharedVertexMap().size(), 8u);
-    for (const auto& [key, vertex] : expected) {
-        const auto found = sphere.sharedVertexMap().find(key);
-        ASSERT_TRUE(found != sphere.sharedVertexMap().end()) << Vec2{key.s, key.t};
-        EXPECT_EQ(found->second, vertex);
+    for (std::uint32_t v = 0; v < 22; ++v) {
+        SCOPED_TRACE(v);
+        const Vec2 t = layout(float(smoothBase[v].k), float(smoothBase[v].m));
+        const std::uint32_t* found = sharedVertexAt(sphere, t);
+        if (!smoothBase[v].welded) {
+            // The repeated poles and strip-edge corners share no key with the inner corners.
+            EXPECT_EQ(found, nullptr);
+            continue;
+        }
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(*found, v);
     }
 }
 
@@ -157,7 +156,9 @@ TEST_F(AddSharedVertex, SeamTestComesBeforeTheMap) {
     // The welded base corners all end seam segments, so asking for one appends a new vertex.
     EXPECT_EQ(sphere.addSharedVertex({}, {}, layout(2, 1)), 22u);
     EXPECT_EQ(sphere.vertexCount(), 23u);
-    EXPECT_EQ(sphere.sharedVertexMap().at({layout(2, 1).x, layout(2, 1).y}), 14u);
+    const std::uint32_t* corner = sharedVertexAt(sphere, layout(2, 1));
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(*corner, 14u);
 }
 
 TEST_F(AddSharedVertex, AppendsEveryTimeOnASeam) {
@@ -181,7 +182,7 @@ TEST_F(AddSharedVertex, KeyOffByTheLastBitFindsNothing) {
     };
     for (const Vec2& key : nearMisses) {
         SCOPED_TRACE(key);
-        EXPECT_EQ(sphere.sharedVertexMap().count({key.x, key.y}), 0u);
+        EXPECT_EQ(sharedVertexAt(sphere, key), nullptr);
         const std::uint32_t before = sphere.vertexCount();
         EXPECT_EQ(sphere.addSharedVertex({}, {}, key), before);
     }

@@ -21,6 +21,11 @@ inline Vec2 texCoordOf(const Icosphere& sphere, std::uint32_t k) {
     return {t[2 * k], t[2 * k + 1]};
 }
 
+// The welded vertex at a texture coordinate, or nullptr.
+inline const std::uint32_t* sharedVertexAt(const Icosphere& sphere, const Vec2& texCoord) {
+    return sphere.sharedVertexMap().find({texCoord.x, texCoord.y}, sphere.texCoords());
+}
+
 // A layout coordinate (k, m) in units of the texture steps.
 inline Vec2 layout(float k, float m) {
     return {k * textureStepS, m * textureStepT};

@@ -1,0 +1,48 @@
+#include "SharedVertexMap.h"
+
+#include "Icosphere.h"
+
+#include <cmath>
+
+// A smooth build at level n makes about 10 n^2 entries on a lattice with steps of S / n and T / n
+// (S, T the texture steps). Cells of that size keep every other one empty in the covered parts
+// of the texture, so probe runs stay short.
+void SharedVertexMap::reset(std::size_t count) {
+    const float level = std::ceil(std::sqrt(static_cast<float>(count) / 10.0f));
+    const float n = level > 1.0f ? level : 1.0f;
+    columnsPerUnit_ = n / textureStepS;
+    rowsPerUnit_ = n / textureStepT;
+    columns_ = static_cast<std::size_t>(columnsPerUnit_) + 1;
+    rows_ = static_cast<std::size_t>(rowsPerUnit_) + 1;
+    std::vector<std::uint32_t>(columns_ * rows_, noVertex).swap(cells_);
+    size_ = 0;
+}
+
+const std::uint32_t* SharedVertexMap::find(TexKey key, const std::vector<float>& texCoords) const {
+    if (cells_.empty()) {
+        return nullptr;
+    }
+    for (std::size_t cell = firstCell(key);; cell = nextCell(cell)) {
+        const std::uint32_t& stored = cells_[cell];
+        if (stored == noVertex) {
+            return nullptr;
+        }
+        if (sameKey(keyOf(stored, texCoords), key)) {
+            return &stored;
+        }
+    }
+}
+
+void SharedVertexMap::grow(const std::vector<float>& texCoords) {
+    std::vector<std::uint32_t> vertices;
+    vertices.reserve(size_);
+    for (const std::uint32_t stored : cells_) {
+        if (stored != noVertex) {
+            vertices.push_back(stored);
+        }
+    }
+    reset(4 * vertices.size() + 8);
+    for (const std::uint32_t vertex : vertices) {
+        findOrInsert(keyOf(vertex, texCoords), vertex, texCoords);
+    }
+}

@@ -1,0 +1,51 @@
+// Appends a run of vertices to a model's four vertex arrays at once: positions, normals and
+// texture coordinates, and the interleaved copy. The arrays grow by the whole run first (see
+// ArrayGrowth.h); each vertex is then copied in as whole records rather than float by float,
+// which halves the number of stores.
+#pragma once
+
+#include "ArrayGrowth.h"
+#include "Vec.h"
+
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+// One vertex in the interleaved layout: position at byte 0, normal at 12, texture coordinate at
+// 24, 32 bytes in all.
+struct VertexRecord {
+    Vec3 position;
+    Vec3 normal;
+    Vec2 texCoord;
+};
+static_assert(sizeof(VertexRecord) == 32, "the interleaved layout has no padding");
+
+class VertexWriter {
+public:
+    // Grows the arrays by `count` vertices, all of which must then be written with put.
+    VertexWriter(std::size_t count, std::vector<float>& positions, std::vector<float>& normals,
+                 std::vector<float>& texCoords, std::vector<float>& interleaved)
+        : position_(growBy(positions, 3 * count)), normal_(growBy(normals, 3 * count)),
+          texCoord_(growBy(texCoords, 2 * count)), interleaved_(growBy(interleaved, 8 * count)) {}
+
+    void put(const VertexRecord& vertex) { put(vertex, vertex.normal); }
+
+    // The vertex with its normal replaced by `normal`.
+    void put(const VertexRecord& vertex, const Vec3& normal) {
+        std::memcpy(interleaved_, &vertex, sizeof vertex);
+        std::memcpy(interleaved_ + 3, &normal, sizeof normal);
+        std::memcpy(position_, &vertex.position, sizeof vertex.position);
+        std::memcpy(normal_, &normal, sizeof normal);
+        std::memcpy(texCoord_, &vertex.texCoord, sizeof vertex.texCoord);
+        position_ += 3;
+        normal_ += 3;
+        texCoord_ += 2;
+        interleaved_ += 8;
+    }
+
+private:
+    float* position_;
+    float* normal_;
+    float* texCoord_;
+    float* interleaved_;
+};

@@ -290,18 +290,26 @@ ExitResult ConsoleProcess::result() const {
     return exit;
 }
 
-long ConsoleProcess::residentKb() const {
+long ConsoleProcess::statusKb(const std::string& field) const {
     if (pid_ <= 0 || reaped_) {
         return -1;
     }
     std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::strtol(line.c_str() + 6, nullptr, 10);
+        if (line.rfind(field, 0) == 0) {
+            return std::strtol(line.c_str() + field.size(), nullptr, 10);
         }
     }
     return -1;
+}
+
+long ConsoleProcess::residentKb() const {
+    return statusKb("VmRSS:");
+}
+
+long ConsoleProcess::peakResidentKb() const {
+    return statusKb("VmHWM:");
 }
 
 std::string formatConsole(const std::vector<std::string>& lines,

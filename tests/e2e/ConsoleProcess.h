@@ -67,6 +67,8 @@ public:
 
     // Resident set size in kB from /proc/<pid>/status; -1 when the process is gone.
     long residentKb() const;
+    // Peak resident set size (VmHWM) in kB; -1 when the process is gone.
+    long peakResidentKb() const;
 
 private:
     bool spawn(const LaunchOptions& options, int outFd, int errFd, int execFd);
@@ -74,6 +76,7 @@ private:
     void appendOutput(std::string& pending, const char* data, size_t size, bool isError);
     void finishReader(Millis timeout);
     ExitResult result() const;
+    long statusKb(const std::string& field) const; // a "Name: N kB" line of /proc/<pid>/status
 
     pid_t pid_ = -1;
     bool reaped_ = false;

@@ -107,17 +107,6 @@ template <typename Work> double finishedSeconds(Work&& work) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The same fixed state the program sets once after its context is made.
-void setFixedGlState() {
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_CULL_FACE);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClearStencil(0);
-    glClearDepth(1.0);
-    glDepthFunc(GL_LEQUAL);
-}
-
 bool openHiddenWindow(FrameContext& context) {
     if (!glfwInit()) {
         context.problem = "no display";

@@ -9,6 +9,16 @@
 
 #include <cstdio>
 
+void setFixedGlState() {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClearStencil(0);
+    glClearDepth(1.0);
+    glDepthFunc(GL_LEQUAL);
+}
+
 void setPerspectiveProjection() {
     glfwGetWindowSize(appState.window, &appState.windowWidth, &appState.windowHeight);
     glfwGetFramebufferSize(appState.window, &appState.framebufferWidth,

@@ -2,6 +2,10 @@
 
 struct GLFWwindow;
 
+// The GL state set once after the context is made: unpack alignment 4, depth test (LEQUAL) and
+// back-face culling on, clear to (0, 0, 0, 0), depth 1, stencil 0.
+void setFixedGlState();
+
 // Re-reads the window and framebuffer sizes, sets the viewport and the perspective projection.
 void setPerspectiveProjection();
 

@@ -18,16 +18,6 @@ void printLine(const char* label, const GLubyte* text) {
     std::fflush(stdout);
 }
 
-void setFixedGlState() {
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_CULL_FACE);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClearStencil(0);
-    glClearDepth(1.0);
-    glDepthFunc(GL_LEQUAL);
-}
-
 void installCallbacks(GLFWwindow* window) {
     glfwSetFramebufferSizeCallback(window, onFramebufferResized);
     glfwSetKeyCallback(window, onKey);

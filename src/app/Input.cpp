@@ -33,8 +33,7 @@ void stepSubdivision() {
     uploadSphereBuffers();
 }
 
-} // namespace
-
+// Drawing mode 0 (filled), 1 (wireframe) or 2 (points) as GL state.
 void applyDrawMode(int mode) {
     static const GLenum polygonModes[] = {GL_FILL, GL_LINE, GL_POINT};
     glPolygonMode(GL_FRONT_AND_BACK, polygonModes[mode]);
@@ -47,6 +46,8 @@ void applyDrawMode(int mode) {
         glDisable(GL_CULL_FACE);
     }
 }
+
+} // namespace
 
 void onKey(GLFWwindow* window, int key, int /*scancode*/, int action, int /*mods*/) {
     if (action != GLFW_PRESS) {

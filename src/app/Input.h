@@ -8,6 +8,3 @@ void onKey(GLFWwindow* window, int key, int scancode, int action, int mods);
 void onMouseButton(GLFWwindow* window, int button, int action, int mods);
 // Left drag turns the sphere, right drag moves the camera nearer or farther.
 void onCursorPos(GLFWwindow* window, double x, double y);
-
-// Applies drawing mode 0 (filled), 1 (wireframe) or 2 (points) to the GL state.
-void applyDrawMode(int mode);

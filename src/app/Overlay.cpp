@@ -21,7 +21,7 @@ bool FpsCounter::countFrame(double elapsedSeconds) {
 
 namespace {
 
-// Made at the first frame and kept for the whole run.
+// The timer starts at the first frame; the counter already shows "0.0 FPS" until then.
 FrameTimer fpsTimer;
 FpsCounter fpsCounter;
 bool fpsStarted = false;
@@ -31,7 +31,6 @@ bool fpsStarted = false;
 void drawFps() {
     if (!fpsStarted) {
         fpsTimer.start();
-        fpsCounter = FpsCounter();
         fpsStarted = true;
     }
     if (fpsCounter.countFrame(fpsTimer.elapsedSeconds())) {

@@ -1,5 +1,6 @@
 #include "TextFont.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -27,7 +28,7 @@ bool isInt16(int v) {
     return v >= INT16_MIN && v <= INT16_MAX;
 }
 
-void setVertex(float* vertex, int x, int y, float s, float t) {
+void setVertex(float* vertex, std::int64_t x, std::int64_t y, float s, float t) {
     vertex[0] = static_cast<float>(x);
     vertex[1] = static_cast<float>(y);
     vertex[2] = 0.0f;
@@ -37,11 +38,15 @@ void setVertex(float* vertex, int x, int y, float s, float t) {
 
 } // namespace
 
-GlyphQuad glyphQuad(const GlyphRecord& g, int pen, int kerning, int base) {
-    const int left = pen + kerning + g.xoffset;
-    const int right = left + g.width;
-    const int top = base - g.yoffset;
-    const int bottom = top - g.height;
+std::int64_t advancePen(std::int64_t pen, int step) {
+    return std::clamp(pen + step, -penLimit, penLimit);
+}
+
+GlyphQuad glyphQuad(const GlyphRecord& g, std::int64_t pen, int kerning, int base) {
+    const std::int64_t left = pen + kerning + g.xoffset;
+    const std::int64_t right = left + g.width;
+    const std::int64_t top = std::int64_t{base} - g.yoffset;
+    const std::int64_t bottom = top - g.height;
     GlyphQuad quad;
     setVertex(quad.vertices[0], left, top, g.texLeft, g.texTop);
     setVertex(quad.vertices[1], left, bottom, g.texLeft, g.texBottom);
@@ -56,7 +61,7 @@ float roundPenCoordinate(float v) {
     return std::trunc(v + 0.5f) + 0.0f;
 }
 
-int scaledAdvance(int pen, float scale) {
+int scaledAdvance(std::int64_t pen, float scale) {
     const float v = std::trunc(static_cast<float>(pen) * scale + 0.5f);
     if (std::isnan(v)) {
         return 0;
@@ -180,15 +185,8 @@ int TextFont::textWidth(const char* text) const {
     if (text == nullptr) {
         return 0;
     }
-    int sum = 0;
-    int previous = 0;
-    for (const char* p = text; *p != '\0'; ++p) {
-        // Unsigned, so bytes 128..255 reach the Latin-1 glyphs instead of negative ids.
-        const int id = static_cast<unsigned char>(*p);
-        sum += kerningAmount(previous, id) + glyphAt(id).xadvance;
-        previous = id;
-    }
-    return scaledAdvance(sum, scaleX);
+    const std::int64_t pen = walkGlyphs(text, [](const GlyphRecord&, std::int64_t, int) {});
+    return scaledAdvance(pen, scaleX);
 }
 
 void TextFont::setColor(float r, float g, float b, float a) {

@@ -32,17 +32,24 @@ struct GlyphQuad {
     float vertices[4][5];
 };
 
+// Pens are 64-bit and saturate at +-2^62: one glyph moves the pen by at most 65534 pixels, so an
+// int pen overflows after 32,770 glyphs, while no text shorter than 2^46 bytes reaches this
+// limit, and from inside it a quad's corners (three int16 terms further) cannot overflow.
+constexpr std::int64_t penLimit = std::int64_t{1} << 62;
+// pen + step, held within +-penLimit.
+std::int64_t advancePen(std::int64_t pen, int step);
+
 // The quad of glyph g drawn at pen position `pen` (pixels along the baseline, before the pair's
 // kerning is added) on a line whose top lies `base` above the baseline; y grows upward, the
 // baseline is y = 0. All positions are whole numbers. No GL involved.
-GlyphQuad glyphQuad(const GlyphRecord& g, int pen, int kerning, int base);
+GlyphQuad glyphQuad(const GlyphRecord& g, std::int64_t pen, int kerning, int base);
 
 // A pen coordinate rounded as drawText places it: (v + 0.5) truncated toward zero.
 float roundPenCoordinate(float v);
 
 // A pen advance in pixels scaled for the caller: (pen x scale + 0.5) truncated toward zero,
 // clamped to the int range (NaN gives 0).
-int scaledAdvance(int pen, float scale);
+int scaledAdvance(std::int64_t pen, float scale);
 
 // The program's bitmap-font text renderer. Parsing and measuring need no GL; initFont, drawText
 // and releaseFont need a current OpenGL 3.3 context.
@@ -78,6 +85,9 @@ public:
 
     // What drawText would return, without GL. Allocates nothing.
     int textWidth(const char* text) const;
+    // The walk drawText and textWidth share: for every byte of text, visit(glyph, pen, kerning)
+    // with the pen before the pair's kerning; returns the pen after the last glyph.
+    template <typename Visit> std::int64_t walkGlyphs(const char* text, Visit&& visit) const;
     void setColor(float r, float g, float b, float a);
     void setProjection(const Mat4& matrix) { projection = matrix; }
 
@@ -101,3 +111,18 @@ public:
     float scaleY = 1.0f;
     Mat4 projection;
 };
+
+template <typename Visit> std::int64_t TextFont::walkGlyphs(const char* text, Visit&& visit) const {
+    std::int64_t pen = 0;
+    int previous = 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+        // Unsigned, so bytes 128..255 reach the Latin-1 glyphs instead of negative ids.
+        const int id = static_cast<unsigned char>(*p);
+        const GlyphRecord g = glyphAt(id);
+        const int k = kerningAmount(previous, id);
+        visit(g, pen, k);
+        pen = advancePen(pen, k + g.xadvance);
+        previous = id;
+    }
+    return pen;
+}

@@ -149,21 +149,13 @@ int TextFont::drawText(float x, float y, const char* text) {
     glUniform1i(uniformMap0, 0);
 
     glBindVertexArray(vao);
-    int pen = 0;
-    int previous = 0;
-    for (const char* p = text; *p != '\0'; ++p) {
-        // Unsigned, so bytes 128..255 reach the Latin-1 glyphs instead of negative ids.
-        const int id = static_cast<unsigned char>(*p);
-        const GlyphRecord g = glyphAt(id);
-        const int k = kerningAmount(previous, id);
+    const std::int64_t pen = walkGlyphs(text, [this](const GlyphRecord& g, std::int64_t at, int k) {
         // A page without a texture has nothing to sample: skip the quad but keep the advance,
         // so the rest of the line stays where textWidth says it is.
         if (g.page >= 0 && static_cast<std::size_t>(g.page) < textures.size()) {
-            drawQuad(glyphQuad(g, pen, k, base), vbo, textures[g.page]);
+            drawQuad(glyphQuad(g, at, k, base), vbo, textures[g.page]);
         }
-        pen += k + g.xadvance;
-        previous = id;
-    }
+    });
     glBindTexture(GL_TEXTURE_2D, 0);
     glBindVertexArray(0);
     glUseProgram(0);

@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <ostream>
 #include <string>
 
@@ -182,6 +183,64 @@ TEST(TextWidth, NegativeAdvanceTruncatesTowardZero) {
     const std::string description = "char id=65 xadvance=-7";
     font.parseDescription(description.data(), description.size());
     EXPECT_EQ(font.textWidth("A"), -6);
+}
+
+// The largest steps a description can give: 65534 pixels a glyph, which an int sum cannot hold
+// past 32,769 glyphs.
+struct LongTextCase {
+    const char* name;
+    int amount;
+    int widthOfOverflowingText;
+};
+
+void PrintTo(const LongTextCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LongText : public ::testing::TestWithParam<LongTextCase> {
+protected:
+    void SetUp() override {
+        const std::string a = std::to_string(GetParam().amount);
+        const std::string description =
+            "char id=65 xadvance=" + a + "\nkerning first=65 second=65 amount=" + a + "\n";
+        font.parseDescription(description.data(), description.size());
+    }
+    TextFont font;
+};
+
+TEST_P(LongText, PenSumsPastTheIntRangeAndWidthClamps) {
+    const std::int64_t amount = GetParam().amount;
+    const std::string text(32770, 'A');
+    const std::int64_t pen =
+        font.walkGlyphs(text.c_str(), [](const GlyphRecord&, std::int64_t, int) {});
+    EXPECT_EQ(pen, amount + 32769 * (2 * amount));
+    EXPECT_EQ(font.textWidth(text.c_str()), GetParam().widthOfOverflowingText);
+    // One glyph short of the int limit still measures exactly (float rounds it to a multiple of
+    // 128 below 2^31, so compare through the same conversion).
+    const std::string shorter(32768, 'A');
+    const std::int64_t exact = amount + 32767 * (2 * amount);
+    EXPECT_EQ(font.textWidth(shorter.c_str()), scaledAdvance(exact, 1.0f));
+}
+
+const LongTextCase longTextCases[] = {
+    {"LargestAdvance", 32767, INT_MAX},
+    {"MostNegativeAdvance", -32768, INT_MIN},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LongText, ::testing::ValuesIn(longTextCases),
+                         [](const ::testing::TestParamInfo<LongTextCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(AdvancePen, SaturatesAtTheLimitAndQuadsStayFinite) {
+    EXPECT_EQ(advancePen(penLimit - 1, 65534), penLimit);
+    EXPECT_EQ(advancePen(-penLimit + 1, -65536), -penLimit);
+    EXPECT_EQ(advancePen(penLimit, -65534), penLimit - 65534);
+    GlyphRecord g;
+    g.xoffset = INT16_MAX;
+    g.width = INT16_MAX;
+    const GlyphQuad q = glyphQuad(g, penLimit, INT16_MAX + INT16_MAX, 0);
+    EXPECT_EQ(q.vertices[2][0], static_cast<float>(penLimit + 4 * std::int64_t{INT16_MAX}));
 }
 
 TEST_F(BuiltInLayout, MeasuringAllocatesNothing) {

@@ -9,6 +9,7 @@
 
 #include <malloc.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -62,6 +63,12 @@ int main(int argc, char** argv) {
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    // The frame rows start the scene as the program does, texture from the working directory:
+    // the one the program runs from.
+    if (chdir(BENCH_RUN_DIR) != 0) {
+        std::cerr << "icosphere_bench: cannot enter " << BENCH_RUN_DIR << std::endl;
         return 1;
     }
     registerGeometryBenchmarks();

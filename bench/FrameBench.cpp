@@ -1,65 +1,28 @@
 #include "FrameBench.h"
 
+#include "AllocationCounter.h"
 #include "AppState.h"
 #include "BenchTable.h"
 #include "BmpReader.h"
 #include "Icosphere.h"
 #include "Overlay.h"
+#include "ProcessTools.h"
 #include "Scene.h"
 #include "SphereGpu.h"
+#include "StartUp.h"
 
 #include <glad/gl.h>
 
 #include <GLFW/glfw3.h>
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
-
-#ifndef BENCH_TEXTURE_FILE
-#define BENCH_TEXTURE_FILE "icosahedron_template3.bmp"
-#endif
-
-// Every C++ allocation of this process is counted, so the rows can show that the overlay makes
-// none. A failed allocation ends the process, as running out of memory in a benchmark should.
-namespace {
-std::atomic<long> allocationCount{0};
-}
-
-void* operator new(std::size_t size) {
-    allocationCount.fetch_add(1, std::memory_order_relaxed);
-    void* block = std::malloc(size == 0 ? 1 : size);
-    if (!block) {
-        std::abort();
-    }
-    return block;
-}
-
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-
-void operator delete(void* block) noexcept {
-    std::free(block);
-}
-
-void operator delete[](void* block) noexcept {
-    std::free(block);
-}
-
-void operator delete(void* block, std::size_t) noexcept {
-    std::free(block);
-}
-
-void operator delete[](void* block, std::size_t) noexcept {
-    std::free(block);
-}
 
 namespace {
 
@@ -112,11 +75,8 @@ bool openHiddenWindow(FrameContext& context) {
         context.problem = "no display";
         return false;
     }
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    appState.window = glfwCreateWindow(500, 500, "icosphere_bench", nullptr, nullptr);
+    appState.window = createProgramWindow("icosphere_bench");
     if (!appState.window) {
         context.problem = "no display (no 3.3 core window)";
         glfwTerminate();
@@ -132,19 +92,7 @@ bool openHiddenWindow(FrameContext& context) {
 }
 
 long residentKbOfSelf() {
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status) {
-        return 0;
-    }
-    char line[256];
-    long kb = 0;
-    while (std::fgets(line, sizeof line, status)) {
-        if (std::strncmp(line, "VmRSS:", 6) == 0) {
-            kb = std::strtol(line + 6, nullptr, 10);
-        }
-    }
-    std::fclose(status);
-    return kb;
+    return e2e::processStatusKb(getpid(), "VmRSS");
 }
 
 template <typename Work> void timeStep(SetUpTimes& times, const char* name, Work&& work) {
@@ -155,22 +103,23 @@ template <typename Work> void timeStep(SetUpTimes& times, const char* name, Work
 
 // The program's own start-up after its context, each step timed. The sphere is built before
 // main in the program, so a second one is timed here; the file read is timed apart from the
-// texture load (which reads it again) to split the read from the upload and mipmaps.
+// texture load (which reads it again) to split the read from the upload and mipmaps. The
+// texture is read from the working directory, as the program reads it.
 void prepareScene(SetUpTimes& times) {
     timeStep(times, "sphere n=3", [] {
         Icosphere second(1.0f, 3, false);
         benchmark::DoNotOptimize(second.indexCount());
     });
     timeStep(times, "statistics", [] { initSharedState(); });
-    timeStep(times, "shader", [] { initSphereShader(); });
-    timeStep(times, "buffers", [] { uploadSphereBuffers(); });
-    timeStep(times, "font", [] { textFont.initFont(); });
-    timeStep(times, "of texture: BMP read", [] {
-        BmpReader reader;
-        benchmark::DoNotOptimize(reader.read(BENCH_TEXTURE_FILE));
-    });
-    timeStep(times, "texture", [] { appState.textureId = loadSphereTexture(BENCH_TEXTURE_FILE); });
-    setPerspectiveProjection();
+    for (const StartUpStep& step : startUpSteps) {
+        if (std::strcmp(step.name, "texture") == 0) {
+            timeStep(times, "of texture: BMP read", [] {
+                BmpReader reader;
+                benchmark::DoNotOptimize(reader.read(sphereTextureFile));
+            });
+        }
+        timeStep(times, step.name, step.run);
+    }
     glfwSwapInterval(0);
 }
 
@@ -185,11 +134,11 @@ void clearOnly() {
 
 long countOverlayAllocations() {
     drawInfoOverlay(); // anything made once on a first call is not a per-frame cost
-    const long before = allocationCount.load(std::memory_order_relaxed);
+    startCountingAllocations();
     for (int i = 0; i < overlayAllocationRounds; ++i) {
         drawInfoOverlay();
     }
-    const long made = allocationCount.load(std::memory_order_relaxed) - before;
+    const long made = stopCountingAllocations();
     glFinish();
     return made;
 }
@@ -227,14 +176,11 @@ void benchFrame(benchmark::State& state) {
     context.overlayAllocations = countOverlayAllocations();
 }
 
-// The text the overlay draws, rebuilt as it builds it, to count its characters.
+// The characters of the overlay's texts.
 int overlayCharacters() {
-    char line[64];
-    int count = static_cast<int>(std::strlen("Press SPACE to change the subdivision levels"));
-    count += std::snprintf(line, sizeof line, "Subdivision Level: %d", sphere.subdivision());
-    count += std::snprintf(line, sizeof line, "Triangle Count: %u", sphere.triangleCount());
-    count += static_cast<int>(std::strlen("000.0 FPS"));
-    return count;
+    const OverlayLines lines = overlayLines();
+    return static_cast<int>(std::strlen(overlayHint) + std::strlen(lines.level) +
+                            std::strlen(lines.triangles) + std::strlen("000.0 FPS"));
 }
 
 Samples paired(const std::vector<double>& measured, const std::vector<double>& floor) {

@@ -42,6 +42,16 @@ void drawFps() {
                       static_cast<float>(appState.windowHeight - textFont.base), fpsCounter.text);
 }
 
+const char overlayHint[] = "Press SPACE to change the subdivision levels";
+
+OverlayLines overlayLines() {
+    OverlayLines lines;
+    std::snprintf(lines.level, sizeof lines.level, "Subdivision Level: %d", sphere.subdivision());
+    std::snprintf(lines.triangles, sizeof lines.triangles, "Triangle Count: %u",
+                  sphere.triangleCount());
+    return lines;
+}
+
 void drawInfoOverlay() {
     glfwGetWindowSize(appState.window, &appState.windowWidth, &appState.windowHeight);
     glfwGetFramebufferSize(appState.window, &appState.framebufferWidth,
@@ -54,15 +64,12 @@ void drawInfoOverlay() {
     textFont.setProjection(appState.projectionMatrix);
     textFont.setColor(1.0f, 1.0f, 1.0f, 1.0f);
 
-    textFont.drawText(1.0f, 1.0f, "Press SPACE to change the subdivision levels");
+    textFont.drawText(1.0f, 1.0f, overlayHint);
 
-    // Fixed buffers: the overlay allocates nothing per frame.
-    char line[64];
+    const OverlayLines lines = overlayLines();
     const int top = appState.windowHeight - textFont.base;
-    std::snprintf(line, sizeof line, "Subdivision Level: %d", sphere.subdivision());
-    textFont.drawText(1.0f, static_cast<float>(top), line);
-    std::snprintf(line, sizeof line, "Triangle Count: %u", sphere.triangleCount());
-    textFont.drawText(1.0f, static_cast<float>(top - textFont.lineHeight), line);
+    textFont.drawText(1.0f, static_cast<float>(top), lines.level);
+    textFont.drawText(1.0f, static_cast<float>(top - textFont.lineHeight), lines.triangles);
 
     drawFps();
     setPerspectiveProjection();

@@ -33,6 +33,15 @@ struct FpsCounter {
     bool countFrame(double elapsedSeconds);
 };
 
+// The overlay's texts but the FPS figure: the fixed hint, and the level and triangle lines of
+// the sphere as it is now (fixed buffers: the overlay allocates nothing per frame).
+extern const char overlayHint[];
+struct OverlayLines {
+    char level[64];
+    char triangles[64];
+};
+OverlayLines overlayLines();
+
 // Draws the hint, the level, the triangle count and the FPS figure, then restores the scene's
 // viewport and projection.
 void drawInfoOverlay();

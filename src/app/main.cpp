@@ -1,9 +1,8 @@
 // icosphere: a lit, textured icosphere in an OpenGL 3.3 core window.
 #include "AppState.h"
-#include "Input.h"
 #include "Overlay.h"
 #include "Scene.h"
-#include "SphereGpu.h"
+#include "StartUp.h"
 
 #include <glad/gl.h>
 
@@ -18,26 +17,14 @@ void printLine(const char* label, const GLubyte* text) {
     std::fflush(stdout);
 }
 
-void installCallbacks(GLFWwindow* window) {
-    glfwSetFramebufferSizeCallback(window, onFramebufferResized);
-    glfwSetKeyCallback(window, onKey);
-    glfwSetMouseButtonCallback(window, onMouseButton);
-    glfwSetCursorPosCallback(window, onCursorPos);
-    glfwSetErrorCallback(onError);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     initSharedState();
 
     glfwInit(); // a failure shows as a failed window creation below
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-
     const char* title = argc > 0 && argv[0] ? argv[0] : "";
-    appState.window = glfwCreateWindow(500, 500, title, nullptr, nullptr);
+    appState.window = createProgramWindow(title);
     if (!appState.window) {
         std::printf("[ERROR] Failed to create GLFW window\n");
         std::fflush(stdout);
@@ -59,12 +46,9 @@ int main(int argc, char** argv) {
     printLine("GLSL Version: ", glGetString(GL_SHADING_LANGUAGE_VERSION));
     setFixedGlState();
 
-    initSphereShader(); // a failed build has printed its log; start-up goes on
-    uploadSphereBuffers();
-    textFont.initFont();
-    installCallbacks(appState.window);
-    appState.textureId = loadSphereTexture();
-    setPerspectiveProjection();
+    for (const StartUpStep& step : startUpSteps) {
+        step.run();
+    }
     glfwSwapInterval(1);
 
     while (!glfwWindowShouldClose(appState.window)) {

@@ -49,21 +49,9 @@ bool dragWithMotions(e2e::WindowDriver& window, e2e::MouseButton button, int x, 
     return window.buttonRelease(button);
 }
 
-long processStatusKb(int pid, const std::string& field) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    const std::string prefix = field + ":";
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0) {
-            return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
-        }
-    }
-    return -1;
-}
-
 bool isAddressSanitized(int pid) {
     constexpr long oneTebibyteInKb = 1L << 30;
-    return processStatusKb(pid, "VmSize") > oneTebibyteInKb;
+    return e2e::processStatusKb(pid, "VmSize") > oneTebibyteInKb;
 }
 
 } // namespace reliability

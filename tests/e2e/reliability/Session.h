@@ -26,9 +26,6 @@ bool pressButtonAt(e2e::WindowDriver& window, e2e::MouseButton button, int x, in
 bool dragWithMotions(e2e::WindowDriver& window, e2e::MouseButton button, int x, int y, int dx,
                      int dy, int motions, e2e::Millis frameTimeout = e2e::frameTimeout);
 
-// A field of /proc/<pid>/status in kB ("VmRSS", "VmPeak", ...); -1 when unreadable.
-long processStatusKb(int pid, const std::string& field);
-
 // Whether the process runs under AddressSanitizer, whose shadow memory (terabytes of address
 // space reserved at start) and quarantine of freed blocks make its memory figures meaningless.
 bool isAddressSanitized(int pid);

@@ -210,7 +210,7 @@ TEST_P(TextureFileTest, StartsSilentlyAndDrawsWhatTheFileAllows) {
     if (!reliability::isAddressSanitized(pid)) {
         // A reader that believed the 30 GB claim would show it here even before touching it.
         constexpr long peakMostKb = 16L << 20;
-        EXPECT_LT(reliability::processStatusKb(pid, "VmPeak"), peakMostKb);
+        EXPECT_LT(e2e::processStatusKb(pid, "VmPeak"), peakMostKb);
     }
     EXPECT_TRUE(harness.program().running());
 

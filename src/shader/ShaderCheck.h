@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-// Shader build checks shared by the program's two shaders (the text shader here and the
-// sphere's). Logs are read into a 2048-character buffer, so longer logs are cut to 2047.
+// Shader build checks shared by the program's two shader programs, the sphere's (src/app) and
+// the text's (src/font). Logs are read into a 2048-character buffer, so longer logs are cut to 2047.
 // Both need a current context.
 constexpr int shaderLogBufferSize = 2048;
 

@@ -108,16 +108,9 @@ bool ConsoleProcess::spawn(const LaunchOptions& options, int outFd, int errFd, i
 
     const pid_t pid = fork();
     if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL); // a crashed test leaves no program behind
-        dup2(devNull, 0);
-        dup2(outFd, 1);
-        dup2(errFd, 2);
         // Only the console and the exec report (closed by a successful exec) go along.
-        constexpr int reportFd = 3;
-        if (execFd != reportFd) {
-            dup3(execFd, reportFd, O_CLOEXEC);
-        }
-        closeDescriptorsFrom(reportFd + 1);
+        setUpChild({SIGKILL, devNull, outFd, errFd, execFd, true});
+        const int reportFd = childThirdFd;
         int failure = 0;
         if (chdir(dir.c_str()) != 0) {
             failure = errno;
@@ -291,25 +284,15 @@ ExitResult ConsoleProcess::result() const {
 }
 
 long ConsoleProcess::statusKb(const std::string& field) const {
-    if (pid_ <= 0 || reaped_) {
-        return -1;
-    }
-    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field, 0) == 0) {
-            return std::strtol(line.c_str() + field.size(), nullptr, 10);
-        }
-    }
-    return -1;
+    return pid_ <= 0 || reaped_ ? -1 : processStatusKb(pid_, field);
 }
 
 long ConsoleProcess::residentKb() const {
-    return statusKb("VmRSS:");
+    return statusKb("VmRSS");
 }
 
 long ConsoleProcess::peakResidentKb() const {
-    return statusKb("VmHWM:");
+    return statusKb("VmHWM");
 }
 
 std::string formatConsole(const std::vector<std::string>& lines,

@@ -76,7 +76,7 @@ private:
     void appendOutput(std::string& pending, const char* data, size_t size, bool isError);
     void finishReader(Millis timeout);
     ExitResult result() const;
-    long statusKb(const std::string& field) const; // a "Name: N kB" line of /proc/<pid>/status
+    long statusKb(const std::string& field) const; // see processStatusKb
 
     pid_t pid_ = -1;
     bool reaped_ = false;

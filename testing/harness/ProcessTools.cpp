@@ -1,5 +1,7 @@
 #include "ProcessTools.h"
 
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -9,6 +11,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -89,6 +92,31 @@ void closeDescriptorsFrom(int first) {
     for (long fd = first; fd < (limit > 0 ? limit : 1024); ++fd) {
         close(static_cast<int>(fd));
     }
+}
+
+void setUpChild(const ChildDescriptors& fds) {
+    prctl(PR_SET_PDEATHSIG, fds.deathSignal);
+    dup2(fds.in, 0);
+    dup2(fds.out, 1);
+    dup2(fds.err, 2);
+    if (fds.third == childThirdFd) {
+        fcntl(childThirdFd, F_SETFD, fds.thirdCloseOnExec ? FD_CLOEXEC : 0);
+    } else {
+        dup3(fds.third, childThirdFd, fds.thirdCloseOnExec ? O_CLOEXEC : 0);
+    }
+    closeDescriptorsFrom(childThirdFd + 1);
+}
+
+long processStatusKb(pid_t pid, const std::string& field) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    const std::string prefix = field + ":";
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(prefix, 0) == 0) {
+            return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
+        }
+    }
+    return -1;
 }
 
 } // namespace e2e

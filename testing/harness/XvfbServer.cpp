@@ -49,24 +49,15 @@ bool XvfbServer::spawn(int readyFd) {
     }
     // -displayfd: the server picks a free display number and writes it once it listens.
     // -noreset: keyboard settings stay even when every client has gone.
-    constexpr int childReadyFd = 3;
-    std::vector<std::string> args = {"Xvfb",      "-displayfd", std::to_string(childReadyFd),
+    std::vector<std::string> args = {"Xvfb",      "-displayfd", std::to_string(childThirdFd),
                                      "-screen",   "0",          "1280x1024x24",
                                      "-nolisten", "tcp",        "-noreset"};
     std::vector<char*> argv = cStringArray(args);
     const int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
     const pid_t pid = fork();
     if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGTERM); // no server outlives a crashed test
-        dup2(devNull, 0);
-        dup2(logFd_ >= 0 ? logFd_ : devNull, 1);
-        dup2(logFd_ >= 0 ? logFd_ : devNull, 2);
-        if (readyFd == childReadyFd) {
-            fcntl(readyFd, F_SETFD, 0);
-        } else {
-            dup2(readyFd, childReadyFd);
-        }
-        closeDescriptorsFrom(childReadyFd + 1);
+        const int log = logFd_ >= 0 ? logFd_ : devNull;
+        setUpChild({SIGTERM, devNull, log, log, readyFd, false});
         execv(path.c_str(), argv.data());
         _exit(127);
     }

@@ -1,12 +1,13 @@
 #include "AllocationCounter.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace {
 
-bool counting = false;
-int count = 0;
+std::atomic<bool> counting{false};
+std::atomic<int> count{0};
 
 void* allocate(std::size_t size) {
     if (counting) {
@@ -40,7 +41,7 @@ void startCountingAllocations() {
 
 int stopCountingAllocations() {
     counting = false;
-    return count;
+    return count.load();
 }
 
 // Every form is replaced, so that memory from any of them (the GL driver's C++ parts use several)

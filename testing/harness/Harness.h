@@ -9,9 +9,9 @@
 //   e2e::ExitResult exit = harness.waitForExit();
 #pragma once
 
+#include "Capture.h"
 #include "ConsoleProcess.h"
 #include "ProcessTools.h"
-#include "RgbImage.h"
 #include "WindowDriver.h"
 #include "XvfbServer.h"
 

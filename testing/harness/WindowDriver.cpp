@@ -49,7 +49,7 @@ RgbImage toRgb(XImage* image) {
     RgbImage rgb;
     rgb.width = image->width;
     rgb.height = image->height;
-    rgb.data.resize(static_cast<size_t>(rgb.width) * rgb.height * 3);
+    rgb.rgb.resize(static_cast<size_t>(rgb.width) * rgb.height * 3);
     for (int y = 0; y < rgb.height; ++y) {
         for (int x = 0; x < rgb.width; ++x) {
             const unsigned long pixel = XGetPixel(image, x, y);

@@ -2,8 +2,8 @@
 // captures its pixels and plays keyboard and mouse input into it through XTest.
 #pragma once
 
+#include "Capture.h"
 #include "ProcessTools.h"
-#include "RgbImage.h"
 
 #include <sys/types.h>
 

@@ -1,7 +1,7 @@
 // The sphere's shader, buffers and texture on a real OpenGL 3.3 core context.
 #include "SphereGpu.h"
 #include "AppState.h"
-#include "BmpFile.h"
+#include "BmpWriter.h"
 #include "GlContext.h"
 
 #include <glad/gl.h>
@@ -154,7 +154,7 @@ protected:
 
     std::string write(const std::string& name, const std::vector<unsigned char>& bytes) {
         const std::string path = dir_ + "/" + name;
-        EXPECT_TRUE(writeFile(path, bytes));
+        EXPECT_TRUE(writeFileBytes(path, bytes));
         return path;
     }
 
@@ -180,7 +180,7 @@ TEST_F(SphereTextureTest, OddWidthRgbImageUploadsTopRowFirst) {
     const std::vector<unsigned char> bgr = {
         0,  0,  255, 0,  255, 0,  255, 0,  0,   // top: red, green, blue (stored B, G, R)
         10, 20, 30,  40, 50,  60, 70,  80, 90}; // bottom
-    const std::string path = write("odd.bmp", makeBmp(3, 2, 24, bgr));
+    const std::string path = write("odd.bmp", encodeBmp(3, 2, 24, bgr));
     const GLuint texture = loadSphereTexture(path.c_str());
     ASSERT_NE(texture, 0u);
     GLint bound = 0;
@@ -204,7 +204,7 @@ TEST_F(SphereTextureTest, OddWidthRgbImageUploadsTopRowFirst) {
 
 TEST_F(SphereTextureTest, RgbaImageKeepsItsAlpha) {
     const std::vector<unsigned char> bgra = {1, 2, 3, 4, 5, 6, 7, 8};
-    const std::string path = write("rgba.bmp", makeBmp(2, 1, 32, bgra));
+    const std::string path = write("rgba.bmp", encodeBmp(2, 1, 32, bgra));
     const GLuint texture = loadSphereTexture(path.c_str());
     ASSERT_NE(texture, 0u);
     const std::vector<unsigned char> expected = {3, 2, 1, 4, 7, 6, 5, 8};
@@ -215,7 +215,7 @@ TEST_F(SphereTextureTest, RgbaImageKeepsItsAlpha) {
 
 TEST_F(SphereTextureTest, GreyImageSamplesItsByteInEveryColourChannel) {
     const std::vector<unsigned char> indices = {0, 64, 128, 255, 7};
-    const std::string path = write("grey.bmp", makeBmp(5, 1, 8, indices));
+    const std::string path = write("grey.bmp", encodeBmp(5, 1, 8, indices));
     const GLuint texture = loadSphereTexture(path.c_str());
     ASSERT_NE(texture, 0u);
     GLint swizzle[4] = {};
@@ -230,7 +230,7 @@ TEST_F(SphereTextureTest, GreyImageSamplesItsByteInEveryColourChannel) {
 }
 
 TEST_F(SphereTextureTest, UnusableImagesGiveNoTextureAndPrintNothing) {
-    std::vector<unsigned char> sixteenBit = makeBmp(2, 2, 16, std::vector<unsigned char>(8, 1));
+    std::vector<unsigned char> sixteenBit = encodeBmp(2, 2, 16, std::vector<unsigned char>(8, 1));
     const std::string cases[] = {
         dir_ + "/missing.bmp",
         dir_,                                         // a directory

@@ -2,19 +2,15 @@
 
 #include <algorithm>
 
-namespace {
-
-void put16(std::vector<unsigned char>& out, std::size_t at, std::uint32_t value) {
+void putLe16(std::vector<unsigned char>& out, std::size_t at, std::uint32_t value) {
     out[at] = static_cast<unsigned char>(value);
     out[at + 1] = static_cast<unsigned char>(value >> 8);
 }
 
-void put32(std::vector<unsigned char>& out, std::size_t at, std::uint32_t value) {
-    put16(out, at, value);
-    put16(out, at + 2, value >> 16);
+void putLe32(std::vector<unsigned char>& out, std::size_t at, std::uint32_t value) {
+    putLe16(out, at, value);
+    putLe16(out, at + 2, value >> 16);
 }
-
-} // namespace
 
 std::vector<unsigned char> buildBmp(const BmpDescription& description) {
     // Without pixel data the offset may point anywhere, even past the end of the file.
@@ -24,17 +20,17 @@ std::vector<unsigned char> buildBmp(const BmpDescription& description) {
     for (std::size_t i = 0; i < description.signature.size() && i < 2; ++i) {
         out[i] = static_cast<unsigned char>(description.signature[i]);
     }
-    put32(out, 2, static_cast<std::uint32_t>(fileSize));
-    put32(out, 10, description.pixelOffset);
-    put32(out, 14, description.headerSize);
-    put32(out, 18, static_cast<std::uint32_t>(description.width));
-    put32(out, 22, static_cast<std::uint32_t>(description.height));
-    put16(out, 26, 1);
-    put16(out, 28, static_cast<std::uint16_t>(description.bitCount));
-    put32(out, 30, description.compression);
-    put32(out, 34, static_cast<std::uint32_t>(description.pixelData.size()));
+    putLe32(out, 2, static_cast<std::uint32_t>(fileSize));
+    putLe32(out, 10, description.pixelOffset);
+    putLe32(out, 14, description.headerSize);
+    putLe32(out, 18, static_cast<std::uint32_t>(description.width));
+    putLe32(out, 22, static_cast<std::uint32_t>(description.height));
+    putLe16(out, 26, 1);
+    putLe16(out, 28, static_cast<std::uint16_t>(description.bitCount));
+    putLe32(out, 30, description.compression);
+    putLe32(out, 34, static_cast<std::uint32_t>(description.pixelData.size()));
     for (std::size_t i = 0; i < description.masks.size(); ++i) {
-        put32(out, 54 + 4 * i, description.masks[i]);
+        putLe32(out, 54 + 4 * i, description.masks[i]);
     }
     std::copy(description.pixelData.begin(), description.pixelData.end(),
               out.begin() + description.pixelOffset);

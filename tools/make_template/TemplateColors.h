@@ -1,23 +1,10 @@
 #pragma once
 
-#include <cstdint>
+#include "RgbImage.h"
 
 // The colours of the sphere's template texture. Each face has its own hue and brightness so that
 // faces stay told apart under the sphere's lighting; neighbouring faces on the sphere got the most
 // different of them.
-struct Rgb {
-    std::uint8_t r;
-    std::uint8_t g;
-    std::uint8_t b;
-};
-
-constexpr bool operator==(Rgb a, Rgb b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b;
-}
-constexpr bool operator!=(Rgb a, Rgb b) {
-    return !(a == b);
-}
-
 constexpr int templateFaceCount = 20;
 
 // Indexed by face number (the order of the sphere's base faces).

@@ -73,7 +73,7 @@ void paintSegment(RgbImage& image, PixelPoint a, PixelPoint b) {
         for (int x = left; x <= right; ++x) {
             const PixelPoint centre = {static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
             if (distanceToSegment(centre, a, b) < templateLineHalfWidth) {
-                setPixel(image, x, y, inkColor);
+                image.set(x, y, inkColor);
             }
         }
     }
@@ -133,7 +133,7 @@ bool atlasInked(const GlyphAtlas& atlas, int x, int y) {
 void fillBlock(RgbImage& image, int x, int y, int size) {
     for (int dy = 0; dy < size; ++dy) {
         for (int dx = 0; dx < size; ++dx) {
-            setPixel(image, x + dx, y + dy, inkColor);
+            image.set(x + dx, y + dy, inkColor);
         }
     }
 }
@@ -182,34 +182,6 @@ PixelPoint faceCentroid(int face) {
 
 } // namespace
 
-RgbImage makeImage(int width, int height, Rgb fill) {
-    RgbImage image;
-    image.width = width;
-    image.height = height;
-    image.rgb.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
-    for (std::size_t i = 0; i < image.rgb.size(); i += 3) {
-        image.rgb[i] = fill.r;
-        image.rgb[i + 1] = fill.g;
-        image.rgb[i + 2] = fill.b;
-    }
-    return image;
-}
-
-Rgb pixelAt(const RgbImage& image, int x, int y) {
-    const std::size_t i = (static_cast<std::size_t>(y) * image.width + x) * 3;
-    return {image.rgb[i], image.rgb[i + 1], image.rgb[i + 2]};
-}
-
-void setPixel(RgbImage& image, int x, int y, Rgb color) {
-    if (x < 0 || y < 0 || x >= image.width || y >= image.height) {
-        return;
-    }
-    const std::size_t i = (static_cast<std::size_t>(y) * image.width + x) * 3;
-    image.rgb[i] = color.r;
-    image.rgb[i + 1] = color.g;
-    image.rgb[i + 2] = color.b;
-}
-
 int faceAtPixel(int x, int y) {
     const HalfPoint centre = {2L * x + 1, 2L * y + 1};
     for (int face = 0; face < templateFaceCount; ++face) {
@@ -225,7 +197,7 @@ void paintFaces(RgbImage& image) {
         for (int x = 0; x < image.width; ++x) {
             const int face = faceAtPixel(x, y);
             if (face >= 0) {
-                setPixel(image, x, y, faceColors[face]);
+                image.set(x, y, faceColors[face]);
             }
         }
     }

@@ -2,6 +2,8 @@
 
 #include "TemplateColors.h"
 
+#include "RgbImage.h"
+
 #include <vector>
 
 class TextFont;
@@ -25,18 +27,6 @@ struct NetCorner {
 
 // The 20 faces of the net, in the corner order of the sphere's base faces.
 extern const NetCorner templateFaces[templateFaceCount][3];
-
-// An RGB image, rows top first, three bytes (R, G, B) per pixel, no row padding.
-struct RgbImage {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-};
-
-RgbImage makeImage(int width, int height, Rgb fill);
-Rgb pixelAt(const RgbImage& image, int x, int y);
-// Pixels outside the image are ignored.
-void setPixel(RgbImage& image, int x, int y, Rgb color);
 
 // The face whose triangle holds the centre of pixel (x, y), or -1 outside the net.
 int faceAtPixel(int x, int y);

@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         return 2;
     }
-    if (!writeBmp24(argv[1], paintTemplate())) {
+    if (!writeFileBytes(argv[1], encodeBmp24(paintTemplate()))) {
         std::printf("[ERROR] cannot write %s\n", argv[1]);
         std::fflush(stdout);
         return 1;

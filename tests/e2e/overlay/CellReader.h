@@ -6,7 +6,7 @@
 // ones the program hands to drawText: pen on the baseline, window coordinates, y up.
 #pragma once
 
-#include "RgbImage.h"
+#include "Capture.h"
 #include "TextFont.h"
 
 #include <string>

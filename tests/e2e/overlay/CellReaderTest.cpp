@@ -22,7 +22,7 @@ RgbImage filledImage(int width, int height, Rgb colour) {
     RgbImage image;
     image.width = width;
     image.height = height;
-    image.data.resize(static_cast<size_t>(width * height * 3));
+    image.rgb.resize(static_cast<size_t>(width * height * 3));
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             image.set(x, y, colour);

@@ -79,7 +79,7 @@ std::string kept(const RgbImage& image, const std::string& what) {
     std::string name = std::string(info->test_suite_name()) + "." + info->name() + "." + what;
     std::replace(name.begin(), name.end(), '/', '_');
     const std::string path = (std::filesystem::current_path() / (name + ".ppm")).string();
-    return image.savePpm(path) ? "capture saved as " + path : "capture not saved to " + path;
+    return e2e::savePpm(image, path) ? "capture saved as " + path : "capture not saved to " + path;
 }
 
 class OverlayTest : public ::testing::Test {

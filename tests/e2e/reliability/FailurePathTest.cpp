@@ -62,7 +62,7 @@ TEST_P(InterruptedDragTest, EndsLikeAnOrdinaryRun) {
         ASSERT_TRUE(window.movePointer(250 + step, 250 + step)) << window.error();
     }
     ASSERT_NO_FATAL_FAILURE(waitForFrames());
-    ASSERT_TRUE(withoutFps(window.capture()).data != before.data) << "the drag had no effect";
+    ASSERT_TRUE(withoutFps(window.capture()).rgb != before.rgb) << "the drag had no effect";
 
     ASSERT_TRUE(GetParam().end(window)) << window.error();
     EXPECT_TRUE(reliability::endedNormally(harness.waitForExit()));
@@ -91,7 +91,7 @@ TEST_F(FailurePathTest, WindowOnePixelHighAndBackDrawsAsBefore) {
         nextLine = *index + 1;
         ASSERT_NO_FATAL_FAILURE(waitForFrames());
     }
-    EXPECT_TRUE(withoutFps(window.capture()).data == before.data)
+    EXPECT_TRUE(withoutFps(window.capture()).rgb == before.rgb)
         << "the picture differs from the one before the resizes";
 
     ASSERT_TRUE(window.keyTap("Escape")) << window.error();

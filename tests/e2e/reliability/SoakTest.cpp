@@ -66,7 +66,7 @@ protected:
             << harness.report();
         e2e::RgbImage now = withoutFps(window.capture());
         ASSERT_FALSE(now.empty()) << window.error();
-        ASSERT_TRUE(now.data != shown.data) << "the picture did not change after " << after;
+        ASSERT_TRUE(now.rgb != shown.rgb) << "the picture did not change after " << after;
         shown = std::move(now);
     }
 
@@ -94,7 +94,7 @@ protected:
         ASSERT_TRUE(window.waitForFrames(e2e::framesAfterInput, e2e::frameTimeout))
             << "no frames after the resizes" << round << ": " << window.error();
         const e2e::RgbImage now = withoutFps(window.capture());
-        ASSERT_TRUE(now.data == shown.data) << "the picture changed across the resizes" << round;
+        ASSERT_TRUE(now.rgb == shown.rgb) << "the picture changed across the resizes" << round;
     }
 
     long residentKb() { return harness.program().residentKb(); }

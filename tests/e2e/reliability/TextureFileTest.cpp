@@ -1,7 +1,8 @@
 // The texture file in every bad shape it can come in, and the smallest good ones. The program
 // must start, say nothing about the file and draw the sphere with what it could use: without a
 // usable image only the grey specular highlight shows; a good image tints the lit sphere.
-#include "BmpFile.h"
+#include "BmpBuilder.h"
+#include "BmpWriter.h"
 #include "Checks.h"
 #include "Session.h"
 
@@ -24,23 +25,13 @@ using Bytes = std::vector<unsigned char>;
 
 const char* const textureName = "icosahedron_template3.bmp";
 
-void put16(Bytes& bytes, size_t at, uint32_t value) {
-    bytes[at] = static_cast<unsigned char>(value);
-    bytes[at + 1] = static_cast<unsigned char>(value >> 8);
-}
-
-void put32(Bytes& bytes, size_t at, uint32_t value) {
-    put16(bytes, at, value);
-    put16(bytes, at + 2, value >> 16);
-}
-
 // An image of one colour; `pixel` holds its bytes in file order (B, G, R for 24 bits).
 Bytes uniformBmp(int width, int height, int bitCount, const Bytes& pixel) {
     Bytes rows;
     for (int i = 0; i < width * height; ++i) {
         rows.insert(rows.end(), pixel.begin(), pixel.end());
     }
-    return makeBmp(width, height, bitCount, rows);
+    return encodeBmp(width, height, bitCount, rows);
 }
 
 const Bytes blue24 = {255, 0, 0};
@@ -54,34 +45,35 @@ Bytes cutTo(Bytes bytes, size_t size) {
 // A white 16-bit 5-6-5 image: the three masks follow the 40-byte info header.
 Bytes sixteenBitImage() {
     Bytes bytes = uniformBmp(4, 4, 16, {0xff, 0xff});
-    put32(bytes, 30, 3); // BI_BITFIELDS
+    putLe32(bytes, 30, 3); // BI_BITFIELDS
     Bytes masks(16, 0);
-    put32(masks, 0, 0xf800);
-    put32(masks, 4, 0x07e0);
-    put32(masks, 8, 0x001f);
+    putLe32(masks, 0, 0xf800);
+    putLe32(masks, 4, 0x07e0);
+    putLe32(masks, 8, 0x001f);
     bytes.insert(bytes.begin() + 54, masks.begin(), masks.end());
-    put32(bytes, 10, 70);
-    put32(bytes, 2, static_cast<uint32_t>(bytes.size()));
+    putLe32(bytes, 10, 70);
+    putLe32(bytes, 2, static_cast<uint32_t>(bytes.size()));
     return bytes;
 }
 
 // A 2 x 2 file whose header claims 100000 x 100000 pixels (30 GB at 24 bits).
 Bytes hugeClaim() {
     Bytes bytes = uniformBmp(2, 2, 24, red24);
-    put32(bytes, 18, 100000);
-    put32(bytes, 22, 100000);
+    putLe32(bytes, 18, 100000);
+    putLe32(bytes, 22, 100000);
     return bytes;
 }
 
 // A 4 x 4 8-bit RLE image whose first run writes 255 bytes into its 16.
 Bytes overflowingRle8() {
     Bytes bytes = uniformBmp(4, 4, 8, {200});
-    put32(bytes, 30, 1); // BI_RLE8
+    putLe32(bytes, 30, 1); // BI_RLE8
     const size_t offset = 54 + 256 * 4;
     bytes.resize(offset);
     const Bytes runs = {255, 200, 0, 1}; // a run of 255, then the end-of-bitmap code
     bytes.insert(bytes.end(), runs.begin(), runs.end());
-    put32(bytes, 2, static_cast<uint32_t>(bytes.size()));
+    putLe32(bytes, 10, static_cast<uint32_t>(offset));
+    putLe32(bytes, 2, static_cast<uint32_t>(bytes.size()));
     return bytes;
 }
 
@@ -99,7 +91,7 @@ void PrintTo(const TextureCase& textureCase, std::ostream* out) {
 }
 
 std::function<bool(const std::string&)> file(Bytes bytes) {
-    return [bytes](const std::string& path) { return writeFile(path, bytes); };
+    return [bytes](const std::string& path) { return writeFileBytes(path, bytes); };
 }
 
 const TextureCase textureCases[] = {

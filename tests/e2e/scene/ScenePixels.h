@@ -2,7 +2,7 @@
 // image comparisons that leave out the ever-changing FPS figure.
 #pragma once
 
-#include "RgbImage.h"
+#include "Capture.h"
 
 #include <string>
 

@@ -131,7 +131,7 @@ protected:
         for (const auto& [name, image] : captures) {
             std::string file = test + "-" + name + ".ppm";
             std::replace(file.begin(), file.end(), '/', '_');
-            image.savePpm(std::string(directory) + "/" + file);
+            e2e::savePpm(image, std::string(directory) + "/" + file);
         }
         std::cout << "Captures saved in " << directory << std::endl;
     }

@@ -28,7 +28,7 @@ TEST(SphereLayout, EveryBaseFaceOfTheSphereLandsOnItsOwnColour) {
             }
             const int x = static_cast<int>(std::floor(s * templateWidth));
             const int y = static_cast<int>(std::floor(t * templateHeight));
-            const Rgb c = pixelAt(painting, x, y);
+            const Rgb c = painting.at(x, y);
             EXPECT_TRUE(c == faceColors[face]) << "face " << face << " toward corner " << i
                                                << " at pixel (" << x << ", " << y << ")";
         }

@@ -91,7 +91,7 @@ protected:
         painted = nullptr;
     }
 
-    static Rgb colourAt(TexPoint p) { return pixelAt(*painted, pixelX(p), pixelY(p)); }
+    static Rgb colourAt(TexPoint p) { return painted->at(pixelX(p), pixelY(p)); }
 
     static RgbImage* painted;
 };
@@ -197,7 +197,7 @@ InkBox inkAround(const RgbImage& image, int cx, int cy, int radius) {
     InkBox box;
     for (int y = cy - radius; y <= cy + radius; ++y) {
         for (int x = cx - radius; x <= cx + radius; ++x) {
-            if (pixelAt(image, x, y) == inkColor) {
+            if (image.at(x, y) == inkColor) {
                 ++box.count;
                 box.left = std::min(box.left, x);
                 box.top = std::min(box.top, y);

@@ -1,6 +1,5 @@
 #include "BmpWriter.h"
 #include "BmpReader.h"
-#include "TemplatePainter.h"
 
 #include <gtest/gtest.h>
 
@@ -30,12 +29,12 @@ std::string tempPath(const char* name) {
 // 3 x 2: each row is 9 bytes, so every stored row carries 3 bytes of padding.
 RgbImage smallImage() {
     RgbImage image = makeImage(3, 2, {0, 0, 0});
-    setPixel(image, 0, 0, {10, 20, 30});
-    setPixel(image, 1, 0, {40, 50, 60});
-    setPixel(image, 2, 0, {70, 80, 90});
-    setPixel(image, 0, 1, {110, 120, 130});
-    setPixel(image, 1, 1, {140, 150, 160});
-    setPixel(image, 2, 1, {170, 180, 190});
+    image.set(0, 0, {10, 20, 30});
+    image.set(1, 0, {40, 50, 60});
+    image.set(2, 0, {70, 80, 90});
+    image.set(0, 1, {110, 120, 130});
+    image.set(1, 1, {140, 150, 160});
+    image.set(2, 1, {170, 180, 190});
     return image;
 }
 
@@ -67,8 +66,8 @@ TEST(BmpWriter, StoresBottomRowFirstInBgrOrderWithZeroPadding) {
 
 TEST(BmpWriter, PaddedImageRoundTripsThroughTheReader) {
     const RgbImage image = smallImage();
-    const std::string path = tempPath("template_small.bmp");
-    ASSERT_TRUE(writeBmp24(path, image));
+    const std::string path = tempPath("writer_small.bmp");
+    ASSERT_TRUE(writeFileBytes(path, encodeBmp24(image)));
     BmpReader reader;
     ASSERT_TRUE(reader.read(path)) << reader.errorText();
     EXPECT_EQ(reader.width(), 3);
@@ -80,36 +79,27 @@ TEST(BmpWriter, PaddedImageRoundTripsThroughTheReader) {
 }
 
 TEST(BmpWriter, ReportsAFileThatCannotBeWritten) {
-    EXPECT_FALSE(writeBmp24(tempPath("no-such-directory/template.bmp"), smallImage()));
+    EXPECT_FALSE(
+        writeFileBytes(tempPath("no-such-directory/template.bmp"), encodeBmp24(smallImage())));
 }
 
-// What the sphere's texture upload receives: row 0 of rgbPixels is the top of the painting (t = 0).
-void expectReadsAsTemplate(const std::string& path, const RgbImage& painting) {
-    BmpReader reader;
-    ASSERT_TRUE(reader.read(path)) << reader.errorText();
-    EXPECT_EQ(reader.width(), 1024);
-    EXPECT_EQ(reader.height(), 512);
-    EXPECT_EQ(reader.bitCount(), 24);
-    ASSERT_EQ(reader.dataSize(), 1024 * 512 * 3);
-    const unsigned char* rgb = reader.rgbPixels();
-    // Just below face 0's apex, in the top row of faces.
-    const std::size_t nearTop = (static_cast<std::size_t>(40) * 1024 + 93) * 3;
-    EXPECT_EQ(rgb[nearTop], faceColors[0].r);
-    EXPECT_EQ(rgb[nearTop + 1], faceColors[0].g);
-    EXPECT_EQ(rgb[nearTop + 2], faceColors[0].b);
-    EXPECT_TRUE(std::equal(painting.rgb.begin(), painting.rgb.end(), rgb));
-}
-
-TEST(TemplateFile, RoundTripsThroughTheReaderTopRowFirst) {
-    const RgbImage painting = paintTemplate();
-    const std::string path = tempPath("template_full.bmp");
-    ASSERT_TRUE(writeBmp24(path, painting));
-    expectReadsAsTemplate(path, painting);
-    std::remove(path.c_str());
-}
-
-TEST(TemplateFile, BuildWroteTheCurrentPaintingIntoTheRunDirectory) {
-    expectReadsAsTemplate(TEMPLATE_TEXTURE_PATH, paintTemplate());
+// Every depth the tests write: rows of 3 pixels come back from the reader as written, top first.
+TEST(BmpWriter, RowsRoundTripAtEachDepth) {
+    for (const int bitCount : {8, 24, 32}) {
+        const int bytesPerPixel = bitCount / 8;
+        std::vector<unsigned char> rows(static_cast<std::size_t>(3 * 2 * bytesPerPixel));
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            rows[i] = static_cast<unsigned char>(7 + 11 * i);
+        }
+        BmpReader reader;
+        const std::string path = tempPath("writer_depth.bmp");
+        ASSERT_TRUE(writeFileBytes(path, encodeBmp(3, 2, bitCount, rows)));
+        ASSERT_TRUE(reader.read(path)) << bitCount << " bits: " << reader.errorText();
+        ASSERT_EQ(reader.dataSize(), static_cast<int>(rows.size())) << bitCount << " bits";
+        EXPECT_EQ(std::vector<unsigned char>(reader.pixels(), reader.pixels() + rows.size()), rows)
+            << bitCount << " bits";
+        std::remove(path.c_str());
+    }
 }
 
 } // namespace

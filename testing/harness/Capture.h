@@ -1,0 +1,19 @@
+// A captured window image: the image library's 8-bit RGB image, top row first; (0, 0) is the
+// top-left pixel of the window's client area.
+#pragma once
+
+#include "RgbImage.h"
+
+#include <string>
+
+namespace e2e {
+
+using ::Rgb;
+using ::RgbImage;
+
+// Binary PPM (P6), for looking at a failing capture.
+bool savePpm(const RgbImage& image, const std::string& path);
+
+std::string describe(Rgb colour); // "(r, g, b)"
+
+} // namespace e2e

@@ -14,6 +14,8 @@ fi
 jobs=$(nproc)
 cmd=(ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" "$@")
 if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "${cmd[@]}"
+    cmd=(xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "${cmd[@]}")
 fi
-exec "${cmd[@]}"
+# ctest pads every name with dots to the longest one; three dots read as well on any terminal.
+"${cmd[@]}" | sed -u -E 's/ \.{4,}/ .../'
+

@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         Closing{"EscapeKey", [](e2e::WindowDriver& window) { return window.keyTap("Escape"); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ProgramRunTest, TitleIsFirstArgumentAndFurtherArgumentsAreIgnored) {
+TEST_F(ProgramRunTest, TitleIsFirstArgument) {
     LaunchOptions options = harness.defaultOptions();
     options.argv0 = "/some/custom title";
     options.arguments = {"--width", "1000", "-h", "extra argument"};
@@ -121,7 +121,7 @@ void PrintTo(const NoWindow& condition, std::ostream* out) {
 
 class NoWindowTest : public ProgramRunTest, public ::testing::WithParamInterface<NoWindow> {};
 
-TEST_P(NoWindowTest, PrintsStatisticsAndOneFailureLineThenExitsWithStatusOne) {
+TEST_P(NoWindowTest, FailsWithOneLine) {
     LaunchOptions options = harness.defaultOptions();
     options.unsetEnvironment = GetParam().unset;
     options.setEnvironment = GetParam().set;

@@ -106,7 +106,7 @@ struct LevelRadius {
 
 class FlatInvariants : public ::testing::TestWithParam<LevelRadius> {};
 
-TEST_P(FlatInvariants, PositionsOnTheSphereNormalsOutwardIndicesInOrder) {
+TEST_P(FlatInvariants, OnSphereNormalsOutward) {
     const auto [level, radius] = GetParam();
     const Icosphere sphere(radius, level, false);
     for (std::uint32_t k = 0; k < sphere.vertexCount(); ++k) {
@@ -126,7 +126,7 @@ TEST_P(FlatInvariants, PositionsOnTheSphereNormalsOutwardIndicesInOrder) {
     }
 }
 
-TEST_P(FlatInvariants, BaseFaceCornersKeepTheirExactTexCoords) {
+TEST_P(FlatInvariants, BaseCornersKeepTexCoords) {
     const auto [level, radius] = GetParam();
     const Icosphere sphere(radius, level, false);
     const std::uint32_t perFace = 3 * static_cast<std::uint32_t>(level * level);

@@ -143,7 +143,7 @@ TEST_P(BmpFailureTest, FailsWithItsMessage) {
     expectEmpty(reader);
 }
 
-TEST_P(BmpFailureTest, ReleasesThePreviousImageAndAllowsAGoodRead) {
+TEST_P(BmpFailureTest, ResetsForTheNextRead) {
     const BmpFailureCase& bad = GetParam();
     BmpReader reader;
     MemoryStream good(goodCase().file);

@@ -105,7 +105,7 @@ protected:
     size_t nextLine = 0;
 };
 
-TEST_F(SoakTest, ThousandsOfEventsKeepFramesComingAndMemorySteady) {
+TEST_F(SoakTest, ThousandsOfEventsMemorySteady) {
     e2e::WindowDriver& window = harness.window();
     const auto started = std::chrono::steady_clock::now();
     long referenceKb = -1;

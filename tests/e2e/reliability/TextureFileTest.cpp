@@ -187,7 +187,7 @@ protected:
     e2e::Harness harness;
 };
 
-TEST_P(TextureFileTest, StartsSilentlyAndDrawsWhatTheFileAllows) {
+TEST_P(TextureFileTest, DrawsWhatTheFileAllows) {
     ASSERT_TRUE(GetParam().make(directory + "/" + textureName)) << "cannot make the case";
     ASSERT_TRUE(harness.launch(reliability::runOptions(harness, directory))) << harness.error();
     ASSERT_TRUE(harness.waitForFirstFrame()) << harness.report();

@@ -309,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DiskCase{"Level10Window1000x500", 7, 0, 1000, 10, cameraStartDistance}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SceneTest, RightDragDownBringsTheCameraSoCloseThatTheSphereFillsTheWindow) {
+TEST_F(SceneTest, RightDragDownFillsTheWindow) {
     ASSERT_TRUE(launch());
     // 10 px down: distance 4 - 10 x 0.2 = 2, where even the inscribed ball's outline reaches
     // past the window's corners.
@@ -394,7 +394,7 @@ TEST_F(SceneTest, DrawModeCyclesThroughEdgesAndPointsBackToTheFilledImage) {
     quitWithEscape();
 }
 
-TEST_F(SceneTest, SpaceStepsOncePerPressAndTenPressesComeBackToTheStart) {
+TEST_F(SceneTest, SpaceStepsOncePerPress) {
     ASSERT_TRUE(launch());
     const RgbImage level3 = capture("level3");
     ASSERT_TRUE(tap("space"));
@@ -447,7 +447,7 @@ private:
     std::string path_;
 };
 
-TEST_F(SceneTest, WithoutTheImageTheSphereShowsOnlyItsGreyHighlight) {
+TEST_F(SceneTest, NoImageLeavesGreyHighlight) {
     // The program reads the image from its working directory: started in an empty one.
     const ScratchDirectory directory;
     ASSERT_FALSE(directory.path().empty());

@@ -107,7 +107,7 @@ TEST_F(TemplatePainting, HasTheTextureSize) {
 class FacePainting : public TemplatePainting, public ::testing::WithParamInterface<FaceCase> {};
 
 // Points between the centre (where the number sits) and each corner, well clear of the edges.
-TEST_P(FacePainting, InteriorNearEachCornerHasTheFaceColour) {
+TEST_P(FacePainting, CornersHaveTheFaceColour) {
     const FaceCase& c = GetParam();
     for (int i = 0; i < 3; ++i) {
         const TexPoint p = towardCorner(c, i, 0.6);
@@ -212,7 +212,7 @@ InkBox inkAround(const RgbImage& image, int cx, int cy, int radius) {
 class FaceNumber : public ::testing::TestWithParam<FaceCase> {};
 
 // Numbers only, on a blank image: every inked pixel near the centroid belongs to the number.
-TEST_P(FaceNumber, IsDrawnFromTheAtlasCentredOnTheFace) {
+TEST_P(FaceNumber, DrawnCentredOnTheFace) {
     const FaceCase& c = GetParam();
     RgbImage image = makeImage(templateWidth, templateHeight, backgroundColor);
     const GlyphAtlas atlas = {&testAtlasPixels[0][0], 5, 3};

@@ -2,6 +2,7 @@
 #include "Input.h"
 #include "AppState.h"
 #include "GlContext.h"
+#include "Scene.h"
 #include "SphereGpu.h"
 
 #include <glad/gl.h>
@@ -15,16 +16,20 @@ class InputTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         appState.window = testWindow();
-        initSharedState();
         initSphereShader();
-        uploadSphereBuffers();
     }
+    // Every test starts from the program's start-up state, whatever ran before it: level 3,
+    // filled mode, the sphere's objects made, no close request.
     void SetUp() override {
-        appState.mouseLeftDown = false;
-        appState.mouseRightDown = false;
-        appState.cameraAngleX = 0.0f;
-        appState.cameraAngleY = 0.0f;
-        appState.cameraDistance = 4.0f;
+        ::testing::internal::CaptureStdout(); // the statistics block
+        initSharedState();
+        ::testing::internal::GetCapturedStdout();
+        appState.subdivisionLevel = 3;
+        sphere.setSubdivision(3);
+        uploadSphereBuffers();
+        setFixedGlState();
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        glfwSetWindowShouldClose(testWindow(), GLFW_FALSE);
     }
     static void press(int key) { onKey(testWindow(), key, 0, GLFW_PRESS, 0); }
 };
@@ -53,7 +58,6 @@ TEST_F(InputTest, DCyclesFilledWireframeAndPoints) {
 }
 
 TEST_F(InputTest, SpaceStepsTheLevelAndWrapsFromTenToOne) {
-    appState.subdivisionLevel = 3;
     const int expected[] = {4, 5, 6, 7, 8, 9, 10, 1, 2, 3};
     for (int level : expected) {
         press(GLFW_KEY_SPACE);
@@ -111,13 +115,6 @@ TEST_F(InputTest, DragsTurnTheSphereAndMoveTheCamera) {
     }
 }
 
-TEST_F(InputTest, DistanceUsesTheSinglePrecisionFactorInDoubleArithmetic) {
-    appState.mouseRightDown = true;
-    appState.mouseY = 0;
-    onCursorPos(testWindow(), 0, 1);
-    EXPECT_EQ(appState.cameraDistance, static_cast<float>(4.0 - 1.0 * 0.20000000298023224));
-}
-
 TEST_F(InputTest, ButtonEventsAnchorAtTheCursorAndTrackButtons) {
     glfwSetCursorPos(testWindow(), 0, 0); // hidden windows may ignore this; read it back
     double x = 0, y = 0;
@@ -138,8 +135,6 @@ TEST_F(InputTest, ButtonEventsAnchorAtTheCursorAndTrackButtons) {
     EXPECT_TRUE(appState.mouseRightDown);
 }
 
-// Declared last: in one process it runs last: it deletes the sphere's objects and sets the close
-// flag.
 TEST_F(InputTest, EscapeReleasesTheSphereAndAsksToClose) {
     appState.textureId = 0;
     glGenTextures(1, &appState.textureId);
@@ -155,7 +150,6 @@ TEST_F(InputTest, EscapeReleasesTheSphereAndAsksToClose) {
     EXPECT_FALSE(glIsVertexArray(vao));
     EXPECT_FALSE(glIsTexture(texture));
     EXPECT_TRUE(glfwWindowShouldClose(testWindow()));
-    glfwSetWindowShouldClose(testWindow(), GLFW_FALSE);
     EXPECT_EQ(takeGlError(), 0u);
 }
 

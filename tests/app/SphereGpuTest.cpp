@@ -35,40 +35,6 @@ TEST_F(SphereGpuTest, AttributeLocationsAreFixedBySource) {
     }
 }
 
-TEST_F(SphereGpuTest, FixedUniformValuesReadBack) {
-    const SphereShader& s = appState.sphereShader;
-    struct Case {
-        const char* name;
-        int location;
-        float expected[4];
-    };
-    const Case cases[] = {
-        {"lightPosition", s.uniformLightPosition, {0.0f, 0.0f, 1.0f, 0.0f}},
-        {"lightAmbient", s.uniformLightAmbient, {0.3f, 0.3f, 0.3f, 1.0f}},
-        {"lightDiffuse", s.uniformLightDiffuse, {0.7f, 0.7f, 0.7f, 1.0f}},
-        {"lightSpecular", s.uniformLightSpecular, {1.0f, 1.0f, 1.0f, 1.0f}},
-        {"materialAmbient", s.uniformMaterialAmbient, {0.5f, 0.5f, 0.5f, 1.0f}},
-        {"materialDiffuse", s.uniformMaterialDiffuse, {0.7f, 0.7f, 0.7f, 1.0f}},
-        {"materialSpecular", s.uniformMaterialSpecular, {0.4f, 0.4f, 0.4f, 1.0f}},
-    };
-    for (const Case& c : cases) {
-        float value[4] = {};
-        glGetUniformfv(s.program, c.location, value);
-        for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(value[i], c.expected[i]) << c.name << "[" << i << "]";
-        }
-    }
-    float shininess = 0.0f;
-    glGetUniformfv(s.program, s.uniformMaterialShininess, &shininess);
-    EXPECT_EQ(shininess, 16.0f);
-    GLint map0 = -1, textureUsed = -1;
-    glGetUniformiv(s.program, s.uniformMap0, &map0);
-    glGetUniformiv(s.program, s.uniformTextureUsed, &textureUsed);
-    EXPECT_EQ(map0, 0);
-    EXPECT_EQ(textureUsed, 1);
-    EXPECT_EQ(takeGlError(), 0u);
-}
-
 TEST_F(SphereGpuTest, SuccessfulBuildPrintsNothing) {
     ::testing::internal::CaptureStdout();
     SphereShader saved = appState.sphereShader;

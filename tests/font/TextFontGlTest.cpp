@@ -59,46 +59,11 @@ protected:
     TextFont font;
 };
 
-TEST_F(FontGl, AtlasTextureState) {
+// The atlas's format, filters and swizzle show in FontPixels; here only what pixels cannot show.
+TEST_F(FontGl, InitLeavesTheAtlasMadeAndNothingBound) {
     ASSERT_EQ(font.textures.size(), 1u);
-    const GLuint texture = font.textures[0];
-    EXPECT_TRUE(glIsTexture(texture));
+    EXPECT_TRUE(glIsTexture(font.textures[0]));
     EXPECT_EQ(intOf(GL_TEXTURE_BINDING_2D), 0) << "initFont leaves no texture bound";
-    glBindTexture(GL_TEXTURE_2D, texture);
-    GLint width = 0, height = 0, format = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
-    EXPECT_EQ(width, 256);
-    EXPECT_EQ(height, 80);
-    EXPECT_EQ(format, GL_RED);
-    GLint level1Width = -1;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &level1Width);
-    EXPECT_EQ(level1Width, 0) << "no mipmaps";
-
-    GLint minFilter = 0, magFilter = 0, wrapS = 0, wrapT = 0;
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrapS);
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &wrapT);
-    EXPECT_EQ(minFilter, GL_LINEAR);
-    EXPECT_EQ(magFilter, GL_NEAREST);
-    EXPECT_EQ(wrapS, GL_REPEAT);
-    EXPECT_EQ(wrapT, GL_REPEAT);
-    GLint swizzle[4] = {};
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
-    EXPECT_EQ(swizzle[0], GL_ONE);
-    EXPECT_EQ(swizzle[1], GL_ONE);
-    EXPECT_EQ(swizzle[2], GL_ONE);
-    EXPECT_EQ(swizzle[3], GL_RED);
-
-    std::vector<unsigned char> texels(256 * 80, 7);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
-    EXPECT_EQ(texels, std::vector<unsigned char>(fontAtlas, fontAtlas + 256 * 80))
-        << "the atlas is uploaded top row first, unchanged";
-    glBindTexture(GL_TEXTURE_2D, 0);
-    EXPECT_EQ(takeGlError(), GL_NO_ERROR);
 }
 
 TEST_F(FontGl, QuadBufferAndVertexLayout) {

@@ -1,5 +1,7 @@
 # The two commands a user types: `make run` and `make test`. Each installs what is missing first.
 JOBS ?= $(shell nproc)
+# The builds run make inside make; their "Entering/Leaving directory" lines are noise here.
+MAKEFLAGS += --no-print-directory
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 ASAN_DIR := build/asan
@@ -70,7 +72,7 @@ BENCH_DIR := build/bench
 .PHONY: bench
 bench:
 	scripts/install-deps.sh bench
-	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DICOSPHERE_BENCH=ON -DICOSPHERE_TESTS=ON
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DICOSPHERE_BENCH=ON -DICOSPHERE_TESTS=OFF
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	scripts/run-bench.sh $(BENCH_DIR)
 
@@ -79,3 +81,10 @@ bench:
 .PHONY: memcheck
 memcheck: build-test
 	scripts/memcheck.sh $(TEST_DIR)
+
+# The README's pictures: the real program, filled, wireframe and points, captured on a private
+# X server and written as PNG files into docs/.
+.PHONY: screenshots
+screenshots: build-test
+	cmake --build $(TEST_DIR) -j $(JOBS) --target screenshots
+	$(TEST_DIR)/tools/screenshots/screenshots docs

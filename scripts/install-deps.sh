@@ -3,7 +3,7 @@
 # Usage: scripts/install-deps.sh run|test|bench|fuzz|font
 set -euo pipefail
 
-run_pkgs=(cmake make g++ pkg-config libglfw3-dev python3-glad libgl-dev libgl1-mesa-dri)
+run_pkgs=(cmake make g++ pkg-config libglfw3-dev python3-glad libgl-dev libgl1-mesa-dri libpng-dev)
 test_pkgs=(libgtest-dev xvfb xauth libx11-dev libxtst-dev libxdamage-dev libfreetype-dev fonts-courier-prime valgrind)
 
 case "${1:-run}" in

@@ -122,11 +122,7 @@ bool ConsoleProcess::spawn(const LaunchOptions& options, int outFd, int errFd, i
         (void)ignored;
         _exit(127);
     }
-    if (devNull >= 0) {
-        close(devNull);
-    }
-    if (pid < 0) {
-        error_ = std::string("fork: ") + std::strerror(errno);
+    if (!forkedParent(pid, devNull, error_)) {
         return false;
     }
     pid_ = pid;

@@ -11,6 +11,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -105,6 +106,17 @@ void setUpChild(const ChildDescriptors& fds) {
         dup3(fds.third, childThirdFd, fds.thirdCloseOnExec ? O_CLOEXEC : 0);
     }
     closeDescriptorsFrom(childThirdFd + 1);
+}
+
+bool forkedParent(pid_t pid, int devNull, std::string& error) {
+    if (devNull >= 0) {
+        close(devNull);
+    }
+    if (pid < 0) {
+        error = std::string("fork: ") + std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 long processStatusKb(pid_t pid, const std::string& field) {

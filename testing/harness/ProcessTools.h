@@ -42,5 +42,8 @@ struct ChildDescriptors {
 constexpr int childThirdFd = 3;
 // In the forked child, before exec: only async-signal-safe calls.
 void setUpChild(const ChildDescriptors& fds);
+// In the parent after fork: closes its copy of the child's /dev/null; false with `error` set
+// when the fork failed.
+bool forkedParent(pid_t pid, int devNull, std::string& error);
 
 } // namespace e2e

@@ -61,11 +61,7 @@ bool XvfbServer::spawn(int readyFd) {
         execv(path.c_str(), argv.data());
         _exit(127);
     }
-    if (devNull >= 0) {
-        close(devNull);
-    }
-    if (pid < 0) {
-        error_ = std::string("fork: ") + std::strerror(errno);
+    if (!forkedParent(pid, devNull, error_)) {
         return false;
     }
     pid_ = pid;

@@ -45,7 +45,7 @@ clean:
 font:
 	scripts/install-deps.sh font
 	cmake -S . -B build/font -DCMAKE_BUILD_TYPE=Release -DICOSPHERE_TESTS=OFF
-	cmake --build build/font -j $(JOBS) --target make_font
+	cmake --build build/font -j $(JOBS) --target icosphere_make_font
 	build/font/tools/make_font/make_font src/font/FontData.cpp
 
 # libFuzzer targets, built with clang; run each for FUZZ_SECONDS.

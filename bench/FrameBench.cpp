@@ -2,11 +2,12 @@
 
 #include "AppState.h"
 #include "BenchTable.h"
-#include "BmpReader.h"
-#include "Icosphere.h"
 #include "Overlay.h"
 #include "Scene.h"
 #include "SphereGpu.h"
+
+#include <icosphere/BmpReader.h>
+#include <icosphere/Icosphere.h>
 
 #include <glad/gl.h>
 
@@ -158,7 +159,7 @@ template <typename Work> void timeStep(SetUpTimes& times, const char* name, Work
 // texture load (which reads it again) to split the read from the upload and mipmaps.
 void prepareScene(SetUpTimes& times) {
     timeStep(times, "sphere n=3", [] {
-        Icosphere second(1.0f, 3, false);
+        icosphere::Icosphere second(1.0f, 3, false);
         benchmark::DoNotOptimize(second.indexCount());
     });
     timeStep(times, "statistics", [] { initSharedState(); });
@@ -166,7 +167,7 @@ void prepareScene(SetUpTimes& times) {
     timeStep(times, "buffers", [] { uploadSphereBuffers(); });
     timeStep(times, "font", [] { textFont.initFont(); });
     timeStep(times, "of texture: BMP read", [] {
-        BmpReader reader;
+        icosphere::BmpReader reader;
         benchmark::DoNotOptimize(reader.read(BENCH_TEXTURE_FILE));
     });
     timeStep(times, "texture", [] { appState.textureId = loadSphereTexture(BENCH_TEXTURE_FILE); });

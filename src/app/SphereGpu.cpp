@@ -1,8 +1,9 @@
 #include "SphereGpu.h"
 
 #include "AppState.h"
-#include "BmpReader.h"
 #include "ShaderCheck.h"
+
+#include <icosphere/BmpReader.h>
 
 #include <glad/gl.h>
 
@@ -176,7 +177,7 @@ std::uint32_t loadSphereTexture() {
 }
 
 std::uint32_t loadSphereTexture(const char* fileName) {
-    BmpReader reader;
+    icosphere::BmpReader reader;
     if (!reader.read(fileName)) {
         return 0;
     }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "Mat4.h"
 #include "TokenSplitter.h"
+
+#include <icosphere/Mat4.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -79,7 +80,7 @@ public:
     // What drawText would return, without GL. Allocates nothing.
     int textWidth(const char* text) const;
     void setColor(float r, float g, float b, float a);
-    void setProjection(const Mat4& matrix) { projection = matrix; }
+    void setProjection(const icosphere::Mat4& matrix) { projection = matrix; }
 
     std::int16_t lineHeight = 0;
     std::int16_t base = 0;
@@ -99,5 +100,5 @@ public:
     float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     float scaleX = 1.0f;
     float scaleY = 1.0f;
-    Mat4 projection;
+    icosphere::Mat4 projection;
 };

@@ -1,6 +1,7 @@
 #include "BmpWriter.h"
-#include "BmpReader.h"
 #include "TemplatePainter.h"
+
+#include <icosphere/BmpReader.h>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+using icosphere::BmpReader;
 
 namespace {
 

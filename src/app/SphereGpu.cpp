@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "ShaderCheck.h"
+#include "TexturePath.h"
 
 #include <icosphere/BmpReader.h>
 
@@ -173,7 +174,7 @@ void uploadSphereBuffers() {
 }
 
 std::uint32_t loadSphereTexture() {
-    return loadSphereTexture(sphereTextureFile);
+    return loadSphereTexture(textureFilePath(sphereTextureFile).c_str());
 }
 
 std::uint32_t loadSphereTexture(const char* fileName) {

@@ -47,7 +47,7 @@ clean:
 font:
 	scripts/install-deps.sh font
 	cmake -S . -B build/font -DCMAKE_BUILD_TYPE=Release -DICOSPHERE_TESTS=OFF
-	cmake --build build/font -j $(JOBS) --target make_font
+	cmake --build build/font -j $(JOBS) --target icosphere_make_font
 	build/font/tools/make_font/make_font src/font/FontData.cpp
 
 # libFuzzer targets, built with clang; run each for FUZZ_SECONDS.
@@ -86,5 +86,5 @@ memcheck: build-test
 # X server and written as PNG files into docs/.
 .PHONY: screenshots
 screenshots: build-test
-	cmake --build $(TEST_DIR) -j $(JOBS) --target screenshots
+	cmake --build $(TEST_DIR) -j $(JOBS) --target icosphere_screenshots
 	$(TEST_DIR)/tools/screenshots/screenshots docs

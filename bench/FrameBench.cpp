@@ -3,13 +3,14 @@
 #include "AllocationCounter.h"
 #include "AppState.h"
 #include "BenchTable.h"
-#include "BmpReader.h"
-#include "Icosphere.h"
 #include "Overlay.h"
 #include "ProcessTools.h"
 #include "Scene.h"
 #include "SphereGpu.h"
 #include "StartUp.h"
+
+#include <icosphere/BmpReader.h>
+#include <icosphere/Icosphere.h>
 
 #include <glad/gl.h>
 
@@ -107,14 +108,14 @@ template <typename Work> void timeStep(SetUpTimes& times, const char* name, Work
 // texture is read from the working directory, as the program reads it.
 void prepareScene(SetUpTimes& times) {
     timeStep(times, "sphere n=3", [] {
-        Icosphere second(1.0f, 3, false);
+        icosphere::Icosphere second(1.0f, 3, false);
         benchmark::DoNotOptimize(second.indexCount());
     });
     timeStep(times, "statistics", [] { initSharedState(); });
     for (const StartUpStep& step : startUpSteps) {
         if (std::strcmp(step.name, "texture") == 0) {
             timeStep(times, "of texture: BMP read", [] {
-                BmpReader reader;
+                icosphere::BmpReader reader;
                 benchmark::DoNotOptimize(reader.read(sphereTextureFile));
             });
         }

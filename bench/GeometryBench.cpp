@@ -1,7 +1,8 @@
 #include "GeometryBench.h"
 
 #include "BenchTable.h"
-#include "Icosphere.h"
+
+#include <icosphere/Icosphere.h>
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -13,6 +14,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+using icosphere::Icosphere;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to BmpReader through an in-memory stream. Beyond the sanitizers'
 // checks, it holds the reader to its contract: a success hands out dataSize readable bytes in
 // both buffers, a failure leaves nothing behind, and a second read of the same bytes agrees.
-#include "BmpReader.h"
+#include <icosphere/BmpReader.h>
 
 #include <cmath>
 #include <cstdint>
@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+using icosphere::BmpReader;
 
 namespace {
 

@@ -9,7 +9,7 @@
 AppState appState;
 
 // Built flat at the start level during static initialisation, before main runs.
-Icosphere sphere(1.0f, appState.subdivisionLevel, false);
+icosphere::Icosphere sphere(1.0f, appState.subdivisionLevel, false);
 
 TextFont textFont;
 

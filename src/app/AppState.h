@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Icosphere.h"
-#include "Mat4.h"
+#include <icosphere/Icosphere.h>
+#include <icosphere/Mat4.h>
 
 #include <cstdint>
 
@@ -50,12 +50,12 @@ struct AppState {
     std::uint32_t ibo = 0;
     std::uint32_t textureId = 0;
     SphereShader sphereShader;
-    Mat4 projectionMatrix;
-    Mat4 modelViewMatrix;
+    icosphere::Mat4 projectionMatrix;
+    icosphere::Mat4 modelViewMatrix;
 };
 
 extern AppState appState;
-extern Icosphere sphere;
+extern icosphere::Icosphere sphere;
 
 // Sets the run-time defaults (all but window, subdivisionLevel, sphereShader and the matrices),
 // then prints the sphere's statistics: the program's first console output.

@@ -9,6 +9,8 @@
 
 #include <cstdio>
 
+using icosphere::Mat4;
+
 bool FpsCounter::countFrame(double elapsedSeconds) {
     frameCount += 1;
     if (elapsedSeconds < 1.0) {

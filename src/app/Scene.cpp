@@ -9,6 +9,8 @@
 
 #include <cstdio>
 
+using icosphere::Mat4;
+
 void setFixedGlState() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glEnable(GL_DEPTH_TEST);

@@ -1,8 +1,10 @@
 #include "SphereGpu.h"
 
 #include "AppState.h"
-#include "BmpReader.h"
 #include "ShaderCheck.h"
+#include "TexturePath.h"
+
+#include <icosphere/BmpReader.h>
 
 #include <glad/gl.h>
 
@@ -172,11 +174,11 @@ void uploadSphereBuffers() {
 }
 
 std::uint32_t loadSphereTexture() {
-    return loadSphereTexture(sphereTextureFile);
+    return loadSphereTexture(textureFilePath(sphereTextureFile).c_str());
 }
 
 std::uint32_t loadSphereTexture(const char* fileName) {
-    BmpReader reader;
+    icosphere::BmpReader reader;
     if (!reader.read(fileName)) {
         return 0;
     }

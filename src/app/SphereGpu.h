@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-// The texture image the program reads from its working directory.
+// The texture image the program reads from its working directory (or, when it is not there,
+// from where it was installed with the program: TexturePath.h).
 constexpr const char* sphereTextureFile = "icosahedron_template3.bmp";
 
 // The built-in GLSL 3.30 sources of the sphere's program.
@@ -17,6 +18,7 @@ bool initSphereShader();
 // the current geometry of `sphere`.
 void uploadSphereBuffers();
 
-// A new 2-D texture made from the image file, or 0 (silently) when none could be made.
+// A new 2-D texture made from the image file, or 0 (silently) when none could be made. Without
+// an argument, the file is sphereTextureFile, looked up by textureFilePath.
 std::uint32_t loadSphereTexture();
 std::uint32_t loadSphereTexture(const char* fileName);

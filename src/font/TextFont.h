@@ -1,7 +1,8 @@
 #pragma once
 
-#include "Mat4.h"
 #include "TokenSplitter.h"
+
+#include <icosphere/Mat4.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -89,7 +90,7 @@ public:
     // with the pen before the pair's kerning; returns the pen after the last glyph.
     template <typename Visit> std::int64_t walkGlyphs(const char* text, Visit&& visit) const;
     void setColor(float r, float g, float b, float a);
-    void setProjection(const Mat4& matrix) { projection = matrix; }
+    void setProjection(const icosphere::Mat4& matrix) { projection = matrix; }
 
     std::int16_t lineHeight = 0;
     std::int16_t base = 0;
@@ -109,7 +110,7 @@ public:
     float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     float scaleX = 1.0f;
     float scaleY = 1.0f;
-    Mat4 projection;
+    icosphere::Mat4 projection;
 };
 
 template <typename Visit> std::int64_t TextFont::walkGlyphs(const char* text, Visit&& visit) const {

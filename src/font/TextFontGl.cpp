@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+using icosphere::Mat4;
+
 namespace textshader {
 
 const char* const vertexSource = R"(#version 330

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace icosphere {
+
 // Appends `count` zeroed elements and returns a pointer to the first of them.
 template <typename T> T* growBy(std::vector<T>& array, std::size_t count) {
     const std::size_t start = array.size();
@@ -26,3 +28,5 @@ template <typename T> const char* endOf(const std::vector<T>& array) {
 [[gnu::always_inline]] inline void prefetchForWrite(const char* address) {
     __builtin_prefetch(address, 1);
 }
+
+} // namespace icosphere

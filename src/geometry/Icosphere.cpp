@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+namespace icosphere {
+
 Icosphere::Icosphere(float radius, int subdivision, bool smooth)
     : radius_(radius), subdivision_(subdivision), smooth_(smooth), interleavedStride_(32) {
     rebuild();
@@ -71,3 +73,5 @@ void Icosphere::reserveGeometry(std::size_t vertices, std::size_t indices) {
     interleaved_.reserve(8 * vertices);
     indices_.reserve(indices);
 }
+
+} // namespace icosphere

@@ -10,6 +10,8 @@
 #include <iosfwd>
 #include <vector>
 
+namespace icosphere {
+
 // An icosphere: a regular icosahedron whose 20 faces are each cut into an n x n triangular grid
 // (n = subdivision) and pushed out onto a sphere of the given radius.
 //
@@ -148,3 +150,5 @@ inline constexpr float seamSegments[20][4] = {
     {1.0f, 0.62890625f, 0.908203125f, 1.0f},
 };
 bool liesOnSeam(float s, float t);
+
+} // namespace icosphere

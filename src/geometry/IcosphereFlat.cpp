@@ -10,6 +10,8 @@
 
 #include <cstddef>
 
+namespace icosphere {
+
 namespace {
 
 // Texture coordinate (k, m) of the face layout: s = k*S, t = m*T, both exact.
@@ -196,3 +198,5 @@ void Icosphere::emitFlatRow(FaceGrid& grid, int j) {
     }
     appendCountingIndices(vertices);
 }
+
+} // namespace icosphere

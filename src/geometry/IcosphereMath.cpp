@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace icosphere {
+
 std::array<Vec3, 12> icosahedronPositions(float radius) {
     const float pi = std::acos(-1.0f);
     const float stepH = (pi / 180.0f) * 72.0f; // 72 degrees between ring neighbours
@@ -26,3 +28,5 @@ std::array<Vec3, 12> icosahedronPositions(float radius) {
     vertices[11] = {0.0f, 0.0f, -radius};
     return vertices;
 }
+
+} // namespace icosphere

@@ -1,6 +1,10 @@
 #include "Icosphere.h"
 #include "SeamTest.h"
 
+namespace icosphere {
+
 bool liesOnSeam(float s, float t) {
     return seams::onAnySeam(s, t);
 }
+
+} // namespace icosphere

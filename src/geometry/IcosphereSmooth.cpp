@@ -7,6 +7,8 @@
 
 #include <cstddef>
 
+namespace icosphere {
+
 namespace {
 
 struct BaseVertex {
@@ -277,3 +279,5 @@ void Icosphere::appendSmoothRow(const std::vector<std::uint32_t>& prev,
         }
     }
 }
+
+} // namespace icosphere

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace icosphere {
+
 class RowFractions {
 public:
     explicit RowFractions(int n) : values_(rowStart(n + 1)) {
@@ -25,3 +27,5 @@ private:
 
     std::vector<float> values_;
 };
+
+} // namespace icosphere

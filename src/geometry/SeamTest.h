@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace icosphere {
+
 namespace seams {
 
 // The bounding box of a seam segment; its border counts as inside.
@@ -141,3 +143,5 @@ inline bool onAnySeam(float s, float t) {
 }
 
 } // namespace seams
+
+} // namespace icosphere

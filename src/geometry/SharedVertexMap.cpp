@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace icosphere {
+
 // A smooth build at level n makes about 10 n^2 entries on a lattice with steps of S / n and T / n
 // (S, T the texture steps). Cells of that size keep every other one empty in the covered parts
 // of the texture, so probe runs stay short.
@@ -46,3 +48,5 @@ void SharedVertexMap::grow(const std::vector<float>& texCoords) {
         findOrInsert(keyOf(vertex, texCoords), vertex, texCoords);
     }
 }
+
+} // namespace icosphere

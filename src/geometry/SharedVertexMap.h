@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace icosphere {
+
 // Texture coordinates of a vertex, the key by which the smooth build welds vertices.
 struct TexKey {
     float s;
@@ -87,3 +89,5 @@ private:
     float rowsPerUnit_ = 0.0f;
     std::size_t size_ = 0;
 };
+
+} // namespace icosphere

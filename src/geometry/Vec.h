@@ -1,5 +1,7 @@
 #pragma once
 
+namespace icosphere {
+
 // The geometry's vocabulary: plain single-precision records, copied by assignment.
 struct Vec3 {
     float x = 0.0f;
@@ -12,3 +14,5 @@ struct Vec2 {
     float x = 0.0f;
     float y = 0.0f;
 };
+
+} // namespace icosphere

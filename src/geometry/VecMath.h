@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace icosphere {
+
 // The unit normal of a counter-clockwise triangle, or (0, 0, 0) when it is degenerate.
 inline Vec3 faceNormal(const Vec3& p1, const Vec3& p2, const Vec3& p3) {
     const Vec3 e1{p2.x - p1.x, p2.y - p1.y, p2.z - p1.z};
@@ -40,3 +42,5 @@ inline Vec3 interpolate(const Vec3& a, const Vec3& b, float f) {
 inline Vec2 interpolate(const Vec2& a, const Vec2& b, float f) {
     return {(b.x - a.x) * f + a.x, (b.y - a.y) * f + a.y};
 }
+
+} // namespace icosphere

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+namespace icosphere {
+
 // One vertex in the interleaved layout: position at byte 0, normal at 12, texture coordinate at
 // 24, 32 bytes in all.
 struct VertexRecord {
@@ -49,3 +51,5 @@ private:
     float* texCoord_;
     float* interleaved_;
 };
+
+} // namespace icosphere

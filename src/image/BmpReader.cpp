@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+namespace icosphere {
+
 namespace {
 
 // The fixed-offset header fields read from every file; the masks end at byte 70.
@@ -337,3 +339,5 @@ void BmpReader::makeRgbPixels() {
         std::swap(rgbPixels_[i], rgbPixels_[i + 2]);
     }
 }
+
+} // namespace icosphere

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace icosphere {
+
 // Reads one Windows BMP file into packed, top-row-first pixel rows. Supports BI_RGB, BI_RLE8 and
 // BI_BITFIELDS (accepted, not decoded) at 8 or more bits per pixel; palettes are not applied.
 //
@@ -74,3 +76,5 @@ private:
     std::vector<unsigned char> rgbPixels_;
     std::string errorText_ = "No error.";
 };
+
+} // namespace icosphere

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+namespace icosphere {
+
 namespace {
 
 constexpr std::size_t fileHeaderSize = 14;
@@ -82,3 +84,5 @@ bool writeFileBytes(const std::string& path, const std::vector<unsigned char>& b
     const bool closed = std::fclose(file) == 0;
     return written && closed;
 }
+
+} // namespace icosphere

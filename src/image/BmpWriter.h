@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace icosphere {
+
 // Uncompressed BMP files as BmpReader reads them: a 14-byte file header and a 40-byte info
 // header (BI_RGB, 72 dpi, no palette), then the rows bottom row first (positive height), each
 // padded with zeros to a multiple of 4 bytes.
@@ -19,3 +21,5 @@ std::vector<unsigned char> encodeBmp24(const RgbImage& image);
 
 // Writes the bytes to the file; false when it cannot be written in full.
 bool writeFileBytes(const std::string& path, const std::vector<unsigned char>& bytes);
+
+} // namespace icosphere

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+namespace icosphere {
+
 namespace {
 
 std::size_t offsetOf(const RgbImage& image, int x, int y) {
@@ -39,3 +41,5 @@ RgbImage makeImage(int width, int height, Rgb fill) {
     }
     return image;
 }
+
+} // namespace icosphere

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace icosphere {
+
 // One 8-bit RGB colour.
 struct Rgb {
     std::uint8_t r;
@@ -33,3 +35,5 @@ struct RgbImage {
 };
 
 RgbImage makeImage(int width, int height, Rgb fill);
+
+} // namespace icosphere

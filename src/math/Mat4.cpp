@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace icosphere {
+
 Mat4& Mat4::translate(float x, float y, float z) {
     for (int j = 0; j < 4; ++j) {
         float* c = m + 4 * j;
@@ -118,3 +120,5 @@ Mat4 Mat4::normalMatrix(const Mat4& modelView) {
     n.m[15] = 1.0f;
     return n;
 }
+
+} // namespace icosphere

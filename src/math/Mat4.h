@@ -1,5 +1,7 @@
 #pragma once
 
+namespace icosphere {
+
 // A 4x4 single-precision matrix in OpenGL's column-major layout: the element in row r and
 // column j is m[4j + r]; m[12..14] hold the translation. Hand data() to glUniformMatrix4fv with
 // transpose GL_FALSE. Transforms take degrees, pre-multiply (M becomes T x M, so calls act on a
@@ -37,3 +39,5 @@ public:
 // Degrees to radians for the rotations: the float with bit pattern 0x3C8EFA36 (the float nearest
 // 3.141593 / 180), one unit in the last place above the float nearest pi / 180.
 constexpr float degToRad = 0.017453294f;
+
+} // namespace icosphere

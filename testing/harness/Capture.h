@@ -2,14 +2,14 @@
 // top-left pixel of the window's client area.
 #pragma once
 
-#include "RgbImage.h"
+#include <icosphere/RgbImage.h>
 
 #include <string>
 
 namespace e2e {
 
-using ::Rgb;
-using ::RgbImage;
+using icosphere::Rgb;
+using icosphere::RgbImage;
 
 // Binary PPM (P6), for looking at a failing capture.
 bool savePpm(const RgbImage& image, const std::string& path);

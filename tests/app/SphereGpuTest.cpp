@@ -1,8 +1,8 @@
 // The sphere's shader, buffers and texture on a real OpenGL 3.3 core context.
 #include "SphereGpu.h"
 #include "AppState.h"
-#include "BmpWriter.h"
 #include "GlContext.h"
+#include <icosphere/BmpWriter.h>
 
 #include <glad/gl.h>
 
@@ -12,6 +12,9 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+using icosphere::encodeBmp;
+using icosphere::writeFileBytes;
 
 namespace {
 

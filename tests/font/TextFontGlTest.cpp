@@ -2,10 +2,11 @@
 #include "AllocationCounter.h"
 #include "FontData.h"
 #include "GlContext.h"
-#include "Mat4.h"
 #include "ShaderCheck.h"
 #include "TextFont.h"
 #include "TextShader.h"
+
+#include <icosphere/Mat4.h>
 
 #include <glad/gl.h>
 
@@ -15,6 +16,8 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+using icosphere::Mat4;
 
 namespace {
 

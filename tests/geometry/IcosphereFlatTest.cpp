@@ -1,11 +1,14 @@
-#include "Icosphere.h"
 #include "SphereAccess.h"
+
+#include <icosphere/Icosphere.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
+
+namespace icosphere {
 
 namespace {
 
@@ -155,3 +158,5 @@ INSTANTIATE_TEST_SUITE_P(Levels, FlatInvariants,
                                            LevelRadius{3, 0.25f}, LevelRadius{10, 40.0f}));
 
 } // namespace
+
+} // namespace icosphere

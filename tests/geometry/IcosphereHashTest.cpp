@@ -1,7 +1,7 @@
 // Pins the exact bytes of both constructions. The hashes were recorded from the straightforward
 // first implementation, before any optimisation; a change to the arithmetic, its order or the
 // emission order breaks them, so a faster build that keeps these green gives identical arrays.
-#include "Icosphere.h"
+#include <icosphere/Icosphere.h>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+namespace icosphere {
 
 namespace {
 
@@ -157,3 +159,5 @@ INSTANTIATE_TEST_SUITE_P(Builds, IcosphereHash, ::testing::ValuesIn(pinnedBuilds
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+} // namespace icosphere

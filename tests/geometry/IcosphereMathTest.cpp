@@ -1,10 +1,13 @@
-#include "Icosphere.h"
 #include "SphereAccess.h"
+
+#include <icosphere/Icosphere.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+namespace icosphere {
 
 namespace {
 
@@ -132,3 +135,5 @@ TEST(SeamSegments, EndsAreWholeLayoutSteps) {
 }
 
 } // namespace
+
+} // namespace icosphere

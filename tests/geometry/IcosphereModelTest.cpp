@@ -1,5 +1,6 @@
-#include "Icosphere.h"
 #include "SphereAccess.h"
+
+#include <icosphere/Icosphere.h>
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,8 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+
+namespace icosphere {
 
 namespace {
 
@@ -142,3 +145,5 @@ TEST(PrintStatistics, SmoothSphereToStandardOutput) {
 }
 
 } // namespace
+
+} // namespace icosphere

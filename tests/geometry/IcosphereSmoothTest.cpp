@@ -1,11 +1,14 @@
-#include "Icosphere.h"
 #include "SphereAccess.h"
+
+#include <icosphere/Icosphere.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <iterator>
 #include <vector>
+
+namespace icosphere {
 
 namespace {
 
@@ -190,3 +193,5 @@ TEST_F(AddSharedVertex, KeyOffByTheLastBitFindsNothing) {
 }
 
 } // namespace
+
+} // namespace icosphere

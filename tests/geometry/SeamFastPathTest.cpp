@@ -2,7 +2,7 @@
 // it to the plain test (every segment in order, distance first, then box) over points chosen to
 // catch a segment left out: dense lattices, points on and beside every segment, the borders of
 // the grid that picks the segments, and values no build makes.
-#include "Icosphere.h"
+#include <icosphere/Icosphere.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,8 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+namespace icosphere {
 
 namespace {
 
@@ -162,3 +164,5 @@ INSTANTIATE_TEST_SUITE_P(Points, SeamFastPath, ::testing::ValuesIn(pointSets),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+} // namespace icosphere

@@ -1,4 +1,4 @@
-#include "SharedVertexMap.h"
+#include <icosphere/SharedVertexMap.h>
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,8 @@
 #include <iterator>
 #include <limits>
 #include <vector>
+
+namespace icosphere {
 
 namespace {
 
@@ -114,3 +116,5 @@ TEST_F(SharedVertexMapTest, ResetEmptiesIt) {
 }
 
 } // namespace
+
+} // namespace icosphere

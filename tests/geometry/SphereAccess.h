@@ -1,11 +1,13 @@
 #pragma once
 
-#include "Icosphere.h"
+#include <icosphere/Icosphere.h>
 
 #include <cmath>
 #include <cstdint>
 #include <iomanip>
 #include <ostream>
+
+namespace icosphere {
 
 // Vertex k of a built sphere, read from the separate arrays.
 inline Vec3 positionOf(const Icosphere& sphere, std::uint32_t k) {
@@ -53,3 +55,5 @@ inline std::ostream& operator<<(std::ostream& out, const Vec3& v) {
 inline std::ostream& operator<<(std::ostream& out, const Vec2& v) {
     return out << std::setprecision(9) << '(' << v.x << ", " << v.y << ')';
 }
+
+} // namespace icosphere

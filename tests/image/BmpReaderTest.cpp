@@ -1,12 +1,15 @@
-#include "BmpReader.h"
 #include "BmpBuilder.h"
 #include "BmpCases.h"
+
+#include <icosphere/BmpReader.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
+
+using icosphere::BmpReader;
 
 namespace {
 

@@ -1,5 +1,6 @@
-#include "BmpWriter.h"
-#include "BmpReader.h"
+#include <icosphere/BmpWriter.h>
+
+#include <icosphere/BmpReader.h>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,13 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+using icosphere::BmpReader;
+using icosphere::encodeBmp;
+using icosphere::encodeBmp24;
+using icosphere::makeImage;
+using icosphere::RgbImage;
+using icosphere::writeFileBytes;
 
 namespace {
 

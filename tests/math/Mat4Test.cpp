@@ -1,10 +1,12 @@
-#include "Mat4.h"
+#include <icosphere/Mat4.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <string>
+
+namespace icosphere {
 
 namespace {
 
@@ -243,3 +245,5 @@ TEST(Mat4, NormalMatrixClearsOnlyTheFourthColumn) {
 }
 
 } // namespace
+
+} // namespace icosphere

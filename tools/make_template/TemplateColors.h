@@ -1,6 +1,11 @@
 #pragma once
 
-#include "RgbImage.h"
+#include <icosphere/RgbImage.h>
+
+// The tool paints with the image library's colour and image types.
+using icosphere::makeImage;
+using icosphere::Rgb;
+using icosphere::RgbImage;
 
 // The colours of the sphere's template texture. Each face has its own hue and brightness so that
 // faces stay told apart under the sphere's lighting; neighbouring faces on the sphere got the most

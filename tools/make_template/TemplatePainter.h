@@ -2,7 +2,7 @@
 
 #include "TemplateColors.h"
 
-#include "RgbImage.h"
+#include <icosphere/RgbImage.h>
 
 #include <vector>
 

@@ -1,8 +1,11 @@
 // Paints the sphere's template texture and writes it as a BMP file: make_template <output.bmp>.
-#include "BmpWriter.h"
 #include "TemplatePainter.h"
+#include <icosphere/BmpWriter.h>
 
 #include <cstdio>
+
+using icosphere::encodeBmp24;
+using icosphere::writeFileBytes;
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+using icosphere::RgbImage;
+
 namespace {
 
 png_image describe(const RgbImage& image) {

@@ -2,19 +2,20 @@
 # reading is a small library of its own, tested against synthetic windows without X.
 set(OVERLAY_TEST_DIR ${CMAKE_CURRENT_LIST_DIR})
 
-add_library(overlay_cell_reader STATIC ${OVERLAY_TEST_DIR}/CellReader.cpp)
-target_include_directories(overlay_cell_reader PUBLIC ${OVERLAY_TEST_DIR})
-target_link_libraries(overlay_cell_reader PUBLIC e2e_harness font)
-icosphere_warnings(overlay_cell_reader)
+add_library(icosphere_overlay_cell_reader STATIC ${OVERLAY_TEST_DIR}/CellReader.cpp)
+target_include_directories(icosphere_overlay_cell_reader PUBLIC ${OVERLAY_TEST_DIR})
+target_link_libraries(icosphere_overlay_cell_reader PUBLIC icosphere_e2e_harness icosphere::font)
+icosphere_warnings(icosphere_overlay_cell_reader)
 
 add_executable(overlay_cell_reader_tests ${OVERLAY_TEST_DIR}/CellReaderTest.cpp)
-target_link_libraries(overlay_cell_reader_tests PRIVATE overlay_cell_reader GTest::gtest_main)
+target_link_libraries(overlay_cell_reader_tests
+    PRIVATE icosphere_overlay_cell_reader GTest::gtest_main)
 icosphere_warnings(overlay_cell_reader_tests)
 gtest_discover_tests(overlay_cell_reader_tests NO_PRETTY_VALUES
                      PROPERTIES LABELS unit DISCOVERY_MODE PRE_TEST)
 
 add_executable(e2e_overlay_tests ${OVERLAY_TEST_DIR}/OverlayTest.cpp)
-target_link_libraries(e2e_overlay_tests PRIVATE overlay_cell_reader GTest::gtest_main)
+target_link_libraries(e2e_overlay_tests PRIVATE icosphere_overlay_cell_reader GTest::gtest_main)
 icosphere_warnings(e2e_overlay_tests)
 gtest_discover_tests(e2e_overlay_tests NO_PRETTY_VALUES
                      PROPERTIES LABELS e2e TIMEOUT 120 DISCOVERY_MODE PRE_TEST)

@@ -2,9 +2,9 @@
 // must start, say nothing about the file and draw the sphere with what it could use: without a
 // usable image only the grey specular highlight shows; a good image tints the lit sphere.
 #include "BmpBuilder.h"
-#include "BmpWriter.h"
 #include "Checks.h"
 #include "Session.h"
+#include <icosphere/BmpWriter.h>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,9 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+using icosphere::encodeBmp;
+using icosphere::writeFileBytes;
 
 namespace {
 

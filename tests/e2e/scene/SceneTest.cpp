@@ -4,8 +4,9 @@
 #include "KeyPressCounter.h"
 #include "ScenePixels.h"
 
-#include "Icosphere.h"
 #include "TemplateColors.h"
+
+#include <icosphere/Icosphere.h>
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ constexpr double pixelTolerance = 1.5;
 // inscribed in the unit sphere, holding the ball of this radius, so its outline on the screen
 // lies between the outlines of the two balls.
 double inscribedRadius(int level) {
-    const Icosphere mesh(1.0f, level, false);
+    const icosphere::Icosphere mesh(1.0f, level, false);
     const std::vector<float>& positions = mesh.positions();
     const std::vector<float>& normals = mesh.normals();
     double nearest = 1.0;

@@ -4,9 +4,10 @@ add_executable(e2e_scene_tests
     ${CMAKE_CURRENT_LIST_DIR}/ScenePixels.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SceneTest.cpp)
 target_link_libraries(e2e_scene_tests
-    PRIVATE e2e_harness template_painter geometry X11::X11 GTest::gtest_main)
+    PRIVATE icosphere_e2e_harness icosphere_template_painter icosphere::geometry X11::X11
+            GTest::gtest_main)
 # The program finds its painted texture in its run directory.
-add_dependencies(e2e_scene_tests template_texture)
+add_dependencies(e2e_scene_tests icosphere_texture)
 icosphere_warnings(e2e_scene_tests)
 gtest_discover_tests(e2e_scene_tests NO_PRETTY_VALUES
                      PROPERTIES LABELS e2e TIMEOUT 120 DISCOVERY_MODE PRE_TEST)

@@ -1,5 +1,6 @@
-#include "Icosphere.h"
 #include "TemplatePainter.h"
+
+#include <icosphere/Icosphere.h>
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ namespace {
 // The texture only helps if the sphere's own base faces land on it where it painted them: the
 // point toward each corner of a base face's texture triangle shows that face's colour.
 TEST(SphereLayout, EveryBaseFaceOfTheSphereLandsOnItsOwnColour) {
-    const Icosphere sphere(1.0f, 1, false);
+    const icosphere::Icosphere sphere(1.0f, 1, false);
     const RgbImage painting = paintTemplate();
     const std::vector<float>& tex = sphere.texCoords();
     ASSERT_EQ(tex.size(), 20u * 3u * 2u);

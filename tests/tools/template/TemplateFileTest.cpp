@@ -1,13 +1,18 @@
 // The template texture as the program reads it: the painting written as a BMP file.
-#include "BmpReader.h"
-#include "BmpWriter.h"
 #include "TemplatePainter.h"
+
+#include <icosphere/BmpReader.h>
+#include <icosphere/BmpWriter.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
+
+using icosphere::BmpReader;
+using icosphere::encodeBmp24;
+using icosphere::writeFileBytes;
 
 namespace {
 

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+
+// Where the program reads its texture image `fileName`: the working directory when the file is
+// there (or anything else by that name, which the reader then refuses); otherwise the copy
+// installed with the program, found from the executable's real location, never from argv[0].
+// When neither exists, `fileName` again, whose read then fails as for any missing texture.
+std::string textureFilePath(const char* fileName);

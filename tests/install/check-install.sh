@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# The package as a user meets it (ctest runs each step as a test labelled install):
+#   check-install.sh install BUILD_DIR PREFIX      cmake --install the build into PREFIX, check it
+#   check-install.sh find-package PREFIX           build and run examples/ with find_package
+#   check-install.sh pkg-config PREFIX             build and run the one-file consumer
+#   check-install.sh subdirectory                  the consumer project, with add_subdirectory
+# The consumers build against a copy of PREFIX in a fresh folder, so the install must stand
+# alone and be relocatable. Environment: SOURCE_DIR and BUILD_DIR (the trees no consumer may
+# reach), CXX, CMAKE_GENERATOR, CONSUMER_FLAGS (flags the libraries need of their users, e.g.
+# the sanitizers), WITH_APP (ON when the build has the program).
+set -euo pipefail
+
+fail() {
+    echo "check-install.sh: $*" >&2
+    exit 1
+}
+
+here=$(cd "$(dirname "$0")" && pwd)
+: "${SOURCE_DIR:?}" "${BUILD_DIR:?}" "${CXX:?}" "${CMAKE_GENERATOR:?}"
+export CMAKE_GENERATOR
+CONSUMER_FLAGS=${CONSUMER_FLAGS:-}
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/icosphere-install-XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+
+# Fails when any text file under $1 names the source or the build tree.
+expect_no_tree_paths() {
+    local found
+    found=$(grep -rIl -e "$SOURCE_DIR" -e "$BUILD_DIR" "$1" || true)
+    [ -z "$found" ] || fail "these files reach into the source or build tree: $found"
+}
+
+expect_output() { # command, expected standard output
+    local output
+    output=$("$1") || fail "$1 failed"
+    [ "$output" = "$2" ] || fail "$1 printed \"$output\", expected \"$2\""
+}
+
+copy_prefix() {
+    cp -a "$1" "$scratch/prefix"
+    echo "$scratch/prefix"
+}
+
+consumer_output="icosphere::Icosphere: 80 triangles, radius 2
+icosphere::Mat4: translation z 3
+icosphere::BmpReader: refused Failed to open a BMP file to read.
+own Vec3 length 3, own Mat4 diagonal 0.5"
+
+case "${1:-}" in
+install)
+    prefix=${3:?PREFIX}
+    rm -rf "$prefix"
+    cmake --install "$2" --prefix "$prefix" >/dev/null
+    for file in include/icosphere/{Icosphere,SharedVertexMap,Vec,VecMath,Mat4,BmpReader}.h \
+        lib/libicosphere_{geometry,math,image}.a lib/pkgconfig/icosphere.pc \
+        lib/cmake/icosphere/icosphere{Config,ConfigVersion,Targets}.cmake; do
+        [ -f "$prefix/$file" ] || fail "$file is not installed"
+    done
+    # The geometry's build helpers are not part of its interface.
+    for file in ArrayGrowth.h RowFractions.h SeamTest.h VertexWriter.h; do
+        [ ! -e "$prefix/include/icosphere/$file" ] || fail "the private header $file is installed"
+    done
+    if [ "$WITH_APP" = ON ]; then
+        [ -x "$prefix/bin/icosphere" ] || fail "bin/icosphere is not installed"
+        [ -f "$prefix/share/icosphere/icosahedron_template3.bmp" ] || fail "the texture is not installed"
+    fi
+    expect_no_tree_paths "$prefix/include"
+    expect_no_tree_paths "$prefix/lib"
+    ;;
+find-package)
+    prefix=$(copy_prefix "${2:?PREFIX}")
+    cp -a "$SOURCE_DIR/examples" "$scratch/example-source"
+    cmake -S "$scratch/example-source" -B "$scratch/example" -DCMAKE_PREFIX_PATH="$prefix" \
+        -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF -DCMAKE_CXX_COMPILER="$CXX" \
+        -DCMAKE_CXX_FLAGS="$CONSUMER_FLAGS" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+    grep -qx "icosphere_DIR:PATH=$prefix/lib/cmake/icosphere" "$scratch/example/CMakeCache.txt" ||
+        fail "find_package did not take icosphere from the prefix"
+    cmake --build "$scratch/example" >/dev/null
+    expect_output "$scratch/example/sphere_counts" "level 3: 128 vertices, 180 triangles, 540 indices"
+    expect_no_tree_paths "$scratch/example"
+    ;;
+pkg-config)
+    prefix=$(copy_prefix "${2:?PREFIX}")
+    read -r -a flags <<<"$CONSUMER_FLAGS"
+    # shellcheck disable=SC2046 # pkg-config's output is a list of words
+    "$CXX" "${flags[@]}" -o "$scratch/consumer" "$here/consumer/consumer.cpp" \
+        $(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs icosphere)
+    expect_output "$scratch/consumer" "$consumer_output"
+    ;;
+subdirectory)
+    cmake -S "$here/consumer" -B "$scratch/build" -DICOSPHERE_SOURCE_DIR="$SOURCE_DIR" \
+        -DCMAKE_CXX_COMPILER="$CXX" -DCMAKE_DISABLE_FIND_PACKAGE_glfw3=ON \
+        -DCMAKE_DISABLE_FIND_PACKAGE_OpenGL=ON >/dev/null
+    ! grep -q '^GLAD_EXECUTABLE' "$scratch/build/CMakeCache.txt" || fail "the configure looked for glad"
+    [ -z "$(find "$scratch/build" -name run)" ] || fail "a run folder appeared in the consumer's build"
+    cmake --build "$scratch/build" -j 2 >/dev/null
+    expect_output "$scratch/build/consumer" "$consumer_output"
+    ;;
+*)
+    fail "unknown step '${1:-}' (install, find-package, pkg-config or subdirectory)"
+    ;;
+esac

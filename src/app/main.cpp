@@ -11,6 +11,10 @@
 
 #include <cstdio>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace {
 
 void printLine(const char* label, const GLubyte* text) {
@@ -25,6 +29,27 @@ void installCallbacks(GLFWwindow* window) {
     glfwSetCursorPosCallback(window, onCursorPos);
     glfwSetErrorCallback(onError);
 }
+
+void shutDown() {
+    textFont.releaseFont();
+    glfwTerminate();
+    std::printf("Terminate program\n");
+    std::fflush(stdout);
+}
+
+#ifdef __EMSCRIPTEN__
+// In a page the browser drives the frames, one per animation frame, and delivers the input
+// between them; once the close flag is set the loop stops before drawing again.
+void browserFrame() {
+    if (glfwWindowShouldClose(appState.window)) {
+        emscripten_cancel_main_loop();
+        shutDown();
+        return;
+    }
+    drawFrame();
+    glfwPollEvents();
+}
+#endif
 
 } // namespace
 
@@ -65,16 +90,17 @@ int main(int argc, char** argv) {
     installCallbacks(appState.window);
     appState.textureId = loadSphereTexture();
     setPerspectiveProjection();
+#ifdef __EMSCRIPTEN__
+    // Animation frames already come once per display refresh, as a swap interval of 1 would.
+    emscripten_set_main_loop(browserFrame, 0, true);
+#else
     glfwSwapInterval(1);
 
     while (!glfwWindowShouldClose(appState.window)) {
         drawFrame();
         glfwPollEvents();
     }
-
-    textFont.releaseFont();
-    glfwTerminate();
-    std::printf("Terminate program\n");
-    std::fflush(stdout);
+    shutDown();
+#endif
     return 0;
 }

@@ -1,0 +1,15 @@
+# What the desktop finds installed, the web build has from emscripten: GLFW 3 as a JavaScript
+# library, and WebGL 2 behind a stand-in for the loader (web/include/glad/gl.h). The targets
+# keep the desktop's names so the subsystems link exactly as they do there.
+set(ICOSPHERE_WEB_FLAGS -sUSE_GLFW=3 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
+
+add_library(glad STATIC ${CMAKE_CURRENT_LIST_DIR}/WebGlCompat.cpp)
+target_include_directories(glad SYSTEM PUBLIC ${CMAKE_CURRENT_LIST_DIR}/include)
+target_compile_options(glad PRIVATE -Wall -Wextra -Wpedantic)
+
+add_library(glfw INTERFACE)
+# The GL header is the stand-in's, never the desktop GL/gl.h that GLFW would pull in.
+target_compile_definitions(glfw INTERFACE GLFW_INCLUDE_NONE)
+target_link_options(glfw INTERFACE ${ICOSPHERE_WEB_FLAGS})
+
+add_library(OpenGL::GL INTERFACE IMPORTED)

@@ -59,6 +59,12 @@ web: deps-web
 	    -DICOSPHERE_WEB_OUTPUT_DIR=$(CURDIR)/$(WEB_DIR)
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
 
+# The page in headless chromium beside the desktop program: first frame, frame times, size.
+.PHONY: bench-web
+bench-web: build-test web
+	cmake --build $(TEST_DIR) -j $(JOBS) --target web_bench
+	xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" $(TEST_DIR)/tests/web/web_bench
+
 # Serves build/web on 127.0.0.1 (WEB_PORT, default 8080) until Ctrl+C.
 serve: web
 	node web/serve.mjs $(WEB_DIR) $(WEB_PORT)

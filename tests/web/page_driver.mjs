@@ -22,12 +22,16 @@ function say(line) {
   process.stdout.write(line.replace(/\n/g, '\\n') + '\n');
 }
 
-// Counts frames as the program draws them: each frame starts with one clear.
+// Counts frames as the program draws them: each frame starts with one clear. The first one's
+// time (from the start of the navigation) is kept for the benchmark.
 function countFrames() {
   window.__framesDrawn = 0;
   const clear = WebGL2RenderingContext.prototype.clear;
   WebGL2RenderingContext.prototype.clear = function (mask) {
     window.__framesDrawn += 1;
+    if (window.__framesDrawn === 1) {
+      window.__firstFrameAt = performance.now();
+    }
     return clear.call(this, mask);
   };
 }

@@ -155,15 +155,15 @@ protected:
     bool desktopStarted = false;
 };
 
-std::string withoutTrailingBlanks(std::string text) {
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
-
-// A left-aligned overlay line read from its pen position, a few cells past its end.
+// A left-aligned overlay line read from its pen position over 48 cells, so that ink past the
+// text's end shows as well: the text followed by blanks.
+constexpr int lineCells = 48;
 std::string overlayLine(const RgbImage& image, int penY) {
     const overlay::CellReader reader;
-    return withoutTrailingBlanks(reader.read(image, {1, penY}, 48, white));
+    return reader.read(image, {1, penY}, lineCells, white);
+}
+std::string padded(const std::string& text) {
+    return text + std::string(lineCells - text.size(), ' ');
 }
 
 // Baselines of the level and count lines: 15 and 35 pixels below the top edge.
@@ -353,9 +353,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WebPageTest, OverlayShowsEachLevelAndTriangleCount) {
     RgbImage image = page.capture();
     ASSERT_FALSE(image.empty()) << page.report();
-    EXPECT_EQ(overlayLine(image, 1), hint);
-    EXPECT_EQ(levelLine(image), "Subdivision Level: 3");
-    EXPECT_EQ(countLine(image), "Triangle Count: 180");
+    EXPECT_EQ(overlayLine(image, 1), padded(hint));
+    EXPECT_EQ(levelLine(image), padded("Subdivision Level: 3"));
+    EXPECT_EQ(countLine(image), padded("Triangle Count: 180"));
     const overlay::CellReader reader;
     const std::string fps =
         reader.readEndingAt(image, image.width - 1, image.height - 15, 16, {255, 255, 0});
@@ -365,13 +365,13 @@ TEST_F(WebPageTest, OverlayShowsEachLevelAndTriangleCount) {
     ASSERT_TRUE(onPage(keyTaps("Space", "space", 7)));
     image = page.capture();
     ASSERT_FALSE(image.empty()) << page.report();
-    EXPECT_EQ(levelLine(image), "Subdivision Level: 10");
-    EXPECT_EQ(countLine(image), "Triangle Count: 2000");
+    EXPECT_EQ(levelLine(image), padded("Subdivision Level: 10"));
+    EXPECT_EQ(countLine(image), padded("Triangle Count: 2000"));
 
     ASSERT_TRUE(onPage(keyTaps("Space", "space")));
     image = page.capture();
-    EXPECT_EQ(levelLine(image), "Subdivision Level: 1");
-    EXPECT_EQ(countLine(image), "Triangle Count: 20");
+    EXPECT_EQ(levelLine(image), padded("Subdivision Level: 1"));
+    EXPECT_EQ(countLine(image), padded("Triangle Count: 20"));
 }
 
 TEST_F(WebPageTest, DrawModesLookLikeTheDesktopAndComeBackToTheFirstImage) {
@@ -383,7 +383,7 @@ TEST_F(WebPageTest, DrawModesLookLikeTheDesktopAndComeBackToTheFirstImage) {
     // Lines: the sphere's edges, front and back, and the overlay as its glyph quads' edges.
     RgbImage web, desk;
     ASSERT_TRUE(both(d, web, desk));
-    EXPECT_NE(overlayLine(web, 1), hint);
+    EXPECT_NE(overlayLine(web, 1), padded(hint));
     const long webLines = litPixels(web), deskLines = litPixels(desk);
     EXPECT_GT(webLines, deskLines * 9 / 10);
     EXPECT_LT(webLines, deskLines * 11 / 10);
@@ -423,7 +423,7 @@ TEST_F(WebPageTest, LargerCanvasKeepsTheSphereRoundLikeAResizedWindow) {
     EXPECT_NEAR(across.backward + across.forward, down.backward + down.forward, 2 * chordTolerance);
     expectSameDisk(web, desk, "800x500");
     expectSamePicture(web, desk, "800x500");
-    EXPECT_EQ(levelLine(web), "Subdivision Level: 3");
+    EXPECT_EQ(levelLine(web), padded("Subdivision Level: 3"));
 
     // One resize, one line.
     const std::vector<std::string> lines = page.programLines();

@@ -7,6 +7,10 @@ TEST_DIR := build/test
 ASAN_DIR := build/asan
 FUZZ_SECONDS ?= 60
 
+WEB_BUILD_DIR := build/web-build
+WEB_DIR := build/web
+WEB_PORT ?= 8080
+
 .PHONY: run test build-release build-test build-asan deps-run deps-test clean
 
 run: build-release
@@ -14,8 +18,8 @@ run: build-release
 
 # Every test twice: the plain build, then an AddressSanitizer + UndefinedBehaviorSanitizer build
 # (unit, GL and end-to-end tests, the latter against the sanitized program); then the plain
-# program once under valgrind memcheck.
-test: build-test build-asan
+# program once under valgrind memcheck. The plain build also runs the web page in a browser.
+test: build-test build-asan web
 	scripts/run-tests.sh $(TEST_DIR)
 	scripts/run-tests.sh $(ASAN_DIR) --sanitized
 	scripts/memcheck.sh $(TEST_DIR)
@@ -30,8 +34,9 @@ build-release: deps-run
 	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DICOSPHERE_TESTS=OFF
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 
-build-test: deps-test
-	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DICOSPHERE_WERROR=ON
+build-test: deps-test deps-web
+	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DICOSPHERE_WERROR=ON \
+	    -DICOSPHERE_WEB_TESTS=ON -DICOSPHERE_WEB_DIR=$(CURDIR)/$(WEB_DIR)
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
 build-asan: deps-test
@@ -41,6 +46,30 @@ build-asan: deps-test
 
 clean:
 	rm -rf build
+
+# The program as a web page (WebGL 2), built from the same sources with Debian's emscripten:
+# build/web holds everything a static web host needs. Its node tools want Debian's python3
+# first on PATH and Debian's node modules.
+EMSCRIPTEN_ENV := PATH=/usr/bin:$$PATH NODE_PATH=/usr/share/nodejs
+.PHONY: web serve deps-web
+deps-web:
+	scripts/install-deps.sh web
+
+web: deps-web
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
+	    -DICOSPHERE_TESTS=OFF -DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node) \
+	    -DICOSPHERE_WEB_OUTPUT_DIR=$(CURDIR)/$(WEB_DIR)
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
+
+# The page in headless chromium beside the desktop program: first frame, frame times, size.
+.PHONY: bench-web
+bench-web: build-test web
+	cmake --build $(TEST_DIR) -j $(JOBS) --target web_bench
+	xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" $(TEST_DIR)/tests/web/web_bench
+
+# Serves build/web on 127.0.0.1 (WEB_PORT, default 8080) until Ctrl+C.
+serve: web
+	node web/serve.mjs $(WEB_DIR) $(WEB_PORT)
 
 # Regenerates the built-in font source from the font package (needs FreeType and the font).
 .PHONY: font

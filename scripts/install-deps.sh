@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a make target needs, and only those that are missing.
-# Usage: scripts/install-deps.sh run|test|bench|fuzz|font
+# Usage: scripts/install-deps.sh run|test|bench|fuzz|font|web
 set -euo pipefail
 
 run_pkgs=(cmake make g++ pkg-config libglfw3-dev python3-glad libgl-dev libgl1-mesa-dri libpng-dev)
+# The web page: its toolchain, the browser its tests drive, and node with npm for the driver.
+web_pkgs=(cmake make python3 emscripten chromium nodejs)
 test_pkgs=(libgtest-dev xvfb xauth libx11-dev libxtst-dev libxdamage-dev libfreetype-dev fonts-courier-prime valgrind)
 
 case "${1:-run}" in
@@ -12,7 +14,8 @@ case "${1:-run}" in
     bench) pkgs=("${run_pkgs[@]}" "${test_pkgs[@]}" libbenchmark-dev time) ;;
     fuzz) pkgs=("${run_pkgs[@]}" "${test_pkgs[@]}" clang libclang-rt-14-dev) ;;
     font) pkgs=("${run_pkgs[@]}" libfreetype-dev fonts-courier-prime) ;;
-    *) echo "install-deps.sh: unknown target '$1' (expected run, test, bench, fuzz or font)" >&2; exit 2 ;;
+    web) pkgs=("${web_pkgs[@]}") ;;
+    *) echo "install-deps.sh: unknown target '$1' (expected run, test, bench, fuzz, font or web)" >&2; exit 2 ;;
 esac
 
 missing=()
@@ -21,6 +24,10 @@ for p in "${pkgs[@]}"; do
         missing+=("$p")
     fi
 done
+# Some node packages bring npm with them, Debian's ships it apart.
+if [ "${1:-run}" = web ] && ! command -v npm >/dev/null; then
+    missing+=(npm)
+fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" -ne 0 ]; then

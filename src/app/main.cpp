@@ -10,12 +10,37 @@
 
 #include <cstdio>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace {
 
 void printLine(const char* label, const GLubyte* text) {
     std::printf("%s%s\n", label, text ? reinterpret_cast<const char*>(text) : "");
     std::fflush(stdout);
 }
+
+void shutDown() {
+    textFont.releaseFont();
+    glfwTerminate();
+    std::printf("Terminate program\n");
+    std::fflush(stdout);
+}
+
+#ifdef __EMSCRIPTEN__
+// In a page the browser drives the frames, one per animation frame, and delivers the input
+// between them; once the close flag is set the loop stops before drawing again.
+void browserFrame() {
+    if (glfwWindowShouldClose(appState.window)) {
+        emscripten_cancel_main_loop();
+        shutDown();
+        return;
+    }
+    drawFrame();
+    glfwPollEvents();
+}
+#endif
 
 } // namespace
 
@@ -49,16 +74,17 @@ int main(int argc, char** argv) {
     for (const StartUpStep& step : startUpSteps) {
         step.run();
     }
+#ifdef __EMSCRIPTEN__
+    // Animation frames already come once per display refresh, as a swap interval of 1 would.
+    emscripten_set_main_loop(browserFrame, 0, true);
+#else
     glfwSwapInterval(1);
 
     while (!glfwWindowShouldClose(appState.window)) {
         drawFrame();
         glfwPollEvents();
     }
-
-    textFont.releaseFont();
-    glfwTerminate();
-    std::printf("Terminate program\n");
-    std::fflush(stdout);
+    shutDown();
+#endif
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "Capture.h"
 
 #include <cstdio>
+#include <fstream>
 
 namespace e2e {
 
@@ -13,6 +14,28 @@ bool savePpm(const RgbImage& image, const std::string& path) {
     const bool written =
         std::fwrite(image.rgb.data(), 1, image.rgb.size(), file) == image.rgb.size();
     return std::fclose(file) == 0 && written;
+}
+
+RgbImage loadPpm(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, maximum = 0;
+    file >> magic >> width >> height >> maximum;
+    file.get(); // the one whitespace byte before the pixels
+    RgbImage image;
+    if (!file || magic != "P6" || maximum != 255 || width <= 0 || height <= 0) {
+        return image;
+    }
+    image.rgb.resize(static_cast<size_t>(width) * height * 3);
+    file.read(reinterpret_cast<char*>(image.rgb.data()),
+              static_cast<std::streamsize>(image.rgb.size()));
+    if (!file) {
+        image.rgb.clear();
+        return image;
+    }
+    image.width = width;
+    image.height = height;
+    return image;
 }
 
 std::string describe(Rgb colour) {

@@ -13,6 +13,8 @@ using icosphere::RgbImage;
 
 // Binary PPM (P6), for looking at a failing capture.
 bool savePpm(const RgbImage& image, const std::string& path);
+// A binary PPM of 8-bit samples as savePpm writes it; an empty image when it is anything else.
+RgbImage loadPpm(const std::string& path);
 
 std::string describe(Rgb colour); // "(r, g, b)"
 

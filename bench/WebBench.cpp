@@ -1,0 +1,151 @@
+// web_bench (make bench-web): the page in headless chromium beside the desktop program on the
+// same machine. Start to first frame, and the frame time at levels 3 and 10 read from each
+// side's own FPS figure, with frames not paced by a display on either side; then the size of
+// what a browser downloads. Medians of a few runs.
+#include "BrowserPage.h"
+#include "CellReader.h"
+#include "Harness.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int runs = 3;
+constexpr double sizeTargetKb = 400.0;
+// The FPS figure covers the second before it was drawn: wait for two, read the later one.
+constexpr std::chrono::milliseconds fpsSettle{2300};
+const e2e::Rgb yellow{255, 255, 0};
+
+struct Run {
+    double firstFrameMs = 0.0;
+    double level3Fps = 0.0;
+    double level10Fps = 0.0;
+    bool ok = false;
+};
+
+double fpsOf(const e2e::RgbImage& image) {
+    const overlay::CellReader reader;
+    const std::string text =
+        reader.readEndingAt(image, image.width - 1, image.height - 15, 16, yellow);
+    return std::atof(text.c_str());
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0.0;
+    }
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The page: navigation start to the first frame (the program's first clear), both FPS figures.
+Run pageRun() {
+    Run run;
+    web::BrowserPage page;
+    if (!page.start(true) || !page.open()) {
+        std::fprintf(stderr, "page: %s\n", page.report().c_str());
+        return run;
+    }
+    run.firstFrameMs = std::atof(page.evaluate("window.__firstFrameAt").c_str());
+    std::this_thread::sleep_for(fpsSettle);
+    run.level3Fps = fpsOf(page.capture());
+    for (int i = 0; i < 7; ++i) {
+        page.key("Space");
+        page.waitForFrames(3);
+    }
+    std::this_thread::sleep_for(fpsSettle);
+    run.level10Fps = fpsOf(page.capture());
+    page.key("Escape");
+    run.ok = run.level3Fps > 0 && run.level10Fps > 0;
+    return run;
+}
+
+// The desktop program on its own Xvfb server: launch to the first presented frame.
+Run desktopRun() {
+    Run run;
+    e2e::Harness harness;
+    if (!harness.start()) {
+        std::fprintf(stderr, "desktop: %s\n", harness.error().c_str());
+        return run;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    if (!harness.launch() || !harness.waitForFirstFrame()) {
+        std::fprintf(stderr, "desktop: %s\n", harness.report().c_str());
+        return run;
+    }
+    run.firstFrameMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::this_thread::sleep_for(fpsSettle);
+    run.level3Fps = fpsOf(harness.window().capture());
+    for (int i = 0; i < 7; ++i) {
+        harness.window().keyTap("space");
+        harness.window().waitForFrames(e2e::framesAfterInput, e2e::frameTimeout);
+    }
+    std::this_thread::sleep_for(fpsSettle);
+    run.level10Fps = fpsOf(harness.window().capture());
+    harness.window().keyTap("Escape");
+    harness.waitForExit();
+    run.ok = run.level3Fps > 0 && run.level10Fps > 0;
+    return run;
+}
+
+struct Summary {
+    double firstFrameMs;
+    double level3Ms;
+    double level10Ms;
+};
+
+Summary summarise(const std::function<Run()>& once, const char* side) {
+    std::vector<double> first, level3, level10;
+    for (int i = 0; i < runs; ++i) {
+        const Run run = once();
+        if (!run.ok) {
+            std::fprintf(stderr, "%s: run %d failed\n", side, i + 1);
+            continue;
+        }
+        first.push_back(run.firstFrameMs);
+        level3.push_back(1000.0 / run.level3Fps);
+        level10.push_back(1000.0 / run.level10Fps);
+    }
+    return {median(first), median(level3), median(level10)};
+}
+
+double fileKb(const std::string& name) {
+    struct stat info {};
+    const std::string path = std::string(WEB_SITE_DIR) + "/" + name;
+    return stat(path.c_str(), &info) == 0 ? static_cast<double>(info.st_size) / 1024.0 : 0.0;
+}
+
+} // namespace
+
+int main() {
+    const Summary page = summarise(pageRun, "page");
+    const Summary desktop = summarise(desktopRun, "desktop");
+    std::printf("%-28s %14s %14s\n", "", "page", "desktop");
+    std::printf("%-28s %11.1f ms %11.1f ms\n", "start to first frame", page.firstFrameMs,
+                desktop.firstFrameMs);
+    std::printf("%-28s %11.2f ms %11.2f ms\n", "frame time, level 3", page.level3Ms,
+                desktop.level3Ms);
+    std::printf("%-28s %11.2f ms %11.2f ms\n", "frame time, level 10", page.level10Ms,
+                desktop.level10Ms);
+    const double code = fileKb("index.js") + fileKb("index.wasm");
+    std::printf("index.js %.1f KB + index.wasm %.1f KB = %.1f KB (target < %.0f KB): %s\n",
+                fileKb("index.js"), fileKb("index.wasm"), code, sizeTargetKb,
+                code < sizeTargetKb ? "met" : "missed");
+    std::printf("index.html %.1f KB, index.data (the texture) %.1f KB\n", fileKb("index.html"),
+                fileKb("index.data"));
+    std::printf(
+        "page: headless chromium, WebGL 2 on SwiftShader, frame rate not limited; desktop: "
+        "Xvfb, Mesa llvmpipe; frame times from each side's FPS figure, medians of %d runs\n",
+        runs);
+    return page.level3Ms > 0 && desktop.level3Ms > 0 && code < sizeTargetKb ? 0 : 1;
+}

@@ -1,0 +1,88 @@
+// The page in Debian's chromium, driven by page_driver.mjs (puppeteer-core) in a child process:
+// commands go down a FIFO, answers and the page's console come back on the driver's standard
+// output, read as it arrives.
+//
+//   web::BrowserPage page;
+//   ASSERT_TRUE(page.start()) << page.error();
+//   ASSERT_TRUE(page.open()) << page.report();
+//   page.key("Space");
+//   e2e::RgbImage image = page.capture();
+#pragma once
+
+#include "Capture.h"
+#include "ConsoleProcess.h"
+
+#include <string>
+#include <vector>
+
+namespace web {
+
+inline constexpr e2e::Millis startTimeout{60000};
+inline constexpr e2e::Millis commandTimeout{60000};
+
+// One message of the page's console: its type ("log", "error", "warning", ...) and text.
+struct ConsoleMessage {
+    std::string type;
+    std::string text;
+};
+
+class BrowserPage {
+public:
+    BrowserPage() = default;
+    ~BrowserPage();
+    BrowserPage(const BrowserPage&) = delete;
+    BrowserPage& operator=(const BrowserPage&) = delete;
+
+    // Starts the driver: a static server on 127.0.0.1 for the built page, and the browser.
+    // With `bench`, frames are not paced by a display.
+    bool start(bool bench = false);
+    const std::string& error() const { return error_; }
+
+    // Loads the page (with an optional "?..." query) and waits for its first frame.
+    bool open(const std::string& query = "") { return command("open " + query); }
+    // Frames the program has drawn so far; -1 on failure.
+    long frames();
+    // Waits until `count` more frames are drawn.
+    bool waitForFrames(int count) { return command("waitframes " + std::to_string(count)); }
+
+    // Keys by DOM key name ("Space", "d", "Escape").
+    bool key(const std::string& name) { return command("key " + name); }
+    // Positions relative to the canvas's top-left corner, in CSS pixels (one per canvas pixel).
+    bool moveMouse(int x, int y);
+    bool mouseDown(const std::string& button) { return command("down " + button); }
+    bool mouseUp(const std::string& button) { return command("up " + button); }
+    bool click(const std::string& selector) { return command("click " + selector); }
+    // The page's value of a JavaScript expression, as JSON text; empty on failure.
+    std::string evaluate(const std::string& expression);
+
+    // The canvas as the page shows it; empty on failure.
+    e2e::RgbImage capture();
+
+    // The page's console so far, and the lines of type "log" (the program's standard output).
+    std::vector<ConsoleMessage> console() const;
+    std::vector<std::string> programLines() const;
+    // Waits for the program to print exactly `text`.
+    bool waitForProgramLine(const std::string& text, e2e::Millis timeout = commandTimeout);
+    // Console errors and warnings, uncaught exceptions and failed requests, one a line.
+    std::vector<std::string> problems() const;
+
+    // The last error and the driver's output so far, for failure messages.
+    std::string report() const;
+
+private:
+    // Sends a command and waits for its answer; the answer's text after "ok" goes to `answer`.
+    bool command(const std::string& text, std::string* answer = nullptr,
+                 e2e::Millis timeout = commandTimeout);
+    bool openCommandPipe(e2e::Millis timeout);
+    bool fail(const std::string& message);
+
+    e2e::ConsoleProcess driver_;
+    std::string fifoDirectory_;
+    std::string fifoPath_;
+    int commandFd_ = -1;
+    int sequence_ = 0;
+    int captures_ = 0;
+    std::string error_;
+};
+
+} // namespace web

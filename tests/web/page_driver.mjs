@@ -1,0 +1,232 @@
+// Drives the page in Debian's chromium for the browser tests and the web benchmark.
+//   node page_driver.mjs SITE_DIRECTORY NODE_PACKAGES_DIRECTORY [--commands FIFO] [--bench]
+// The npm packages live in the build tree (NODE_PACKAGES_DIRECTORY holds node_modules).
+// Commands come one a line from FIFO (else standard input) as "ID NAME ARGUMENTS"; each gets
+// one answer line on standard output, "ok ID [ANSWER]" or "fail ID MESSAGE". Between answers
+// the driver reports what the page does: "console TYPE TEXT", "pageerror TEXT",
+// "requestfailed URL". Once the commands end, or on "quit", the browser is closed.
+// Commands: open [QUERY] | frames | waitframes N | key NAME | move X Y | down left|right |
+// up left|right | click SELECTOR | capture FILE.ppm | eval EXPRESSION | quit
+import { createReadStream, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { createInterface } from 'node:readline';
+import { inflateSync } from 'node:zlib';
+
+import { startServer } from '../../web/serve.mjs';
+
+const frameTimeoutMs = 30000;
+
+function say(line) {
+  process.stdout.write(line.replace(/\n/g, '\\n') + '\n');
+}
+
+// Counts frames as the program draws them: each frame starts with one clear. The first one's
+// time (from the start of the navigation) is kept for the benchmark.
+function countFrames() {
+  window.__framesDrawn = 0;
+  const clear = WebGL2RenderingContext.prototype.clear;
+  WebGL2RenderingContext.prototype.clear = function (mask) {
+    window.__framesDrawn += 1;
+    if (window.__framesDrawn === 1) {
+      window.__firstFrameAt = performance.now();
+    }
+    return clear.call(this, mask);
+  };
+}
+
+// 8-bit RGB or RGBA, non-interlaced: what chromium's screenshots are.
+function decodePng(png) {
+  let offset = 8;
+  let width = 0;
+  let height = 0;
+  let channels = 0;
+  const data = [];
+  while (offset < png.length) {
+    const length = png.readUInt32BE(offset);
+    const type = png.toString('latin1', offset + 4, offset + 8);
+    const body = png.subarray(offset + 8, offset + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      const colourType = body[9];
+      if (body[8] !== 8 || (colourType !== 2 && colourType !== 6) || body[12] !== 0) {
+        throw new Error('unexpected PNG format');
+      }
+      channels = colourType === 6 ? 4 : 3;
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    offset += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const pixels = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; ++x) {
+      const left = x >= channels ? pixels[y * stride + x - channels] : 0;
+      const up = y > 0 ? pixels[(y - 1) * stride + x] : 0;
+      const upLeft = y > 0 && x >= channels ? pixels[(y - 1) * stride + x - channels] : 0;
+      let value = line[x];
+      if (filter === 1) value += left;
+      else if (filter === 2) value += up;
+      else if (filter === 3) value += (left + up) >> 1;
+      else if (filter === 4) {
+        const p = left + up - upLeft;
+        const pa = Math.abs(p - left);
+        const pb = Math.abs(p - up);
+        const pc = Math.abs(p - upLeft);
+        value += pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
+      }
+      pixels[y * stride + x] = value & 255;
+    }
+  }
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let i = 0, j = 0; i < pixels.length; i += channels, j += 3) {
+    rgb[j] = pixels[i];
+    rgb[j + 1] = pixels[i + 1];
+    rgb[j + 2] = pixels[i + 2];
+  }
+  return { width, height, rgb };
+}
+
+async function canvasBox(page) {
+  return page.$eval('#canvas', (canvas) => {
+    const box = canvas.getBoundingClientRect();
+    return { x: box.left, y: box.top, width: box.width, height: box.height };
+  });
+}
+
+async function framesDrawn(page) {
+  return page.evaluate(() => window.__framesDrawn || 0);
+}
+
+async function waitForFrames(page, count) {
+  const start = await framesDrawn(page);
+  await page.waitForFunction((target) => (window.__framesDrawn || 0) >= target,
+                             { timeout: frameTimeoutMs, polling: 'raf' }, start + count);
+}
+
+async function main() {
+  const [site, packages] = process.argv.slice(2);
+  const bench = process.argv.includes('--bench');
+  const fifoAt = process.argv.indexOf('--commands');
+  const commandSource = fifoAt > 0 ? createReadStream(process.argv[fifoAt + 1]) : process.stdin;
+  if (!site || !packages) {
+    throw new Error('usage: page_driver.mjs SITE_DIRECTORY NODE_PACKAGES_DIRECTORY [--bench]');
+  }
+  const puppeteer = createRequire(join(packages, 'package.json'))('puppeteer-core');
+  const { server, url } = await startServer(site, 0);
+  const profile = mkdtempSync(join(tmpdir(), 'icosphere-chromium-'));
+  const args = [
+    '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--no-first-run', `--user-data-dir=${profile}`, '--window-size=1100,1000',
+  ];
+  if (process.getuid && process.getuid() === 0) {
+    args.push('--no-sandbox');
+  }
+  if (bench) {
+    // Frames as fast as they can be drawn, not paced by a display.
+    args.push('--disable-gpu-vsync', '--disable-frame-rate-limit');
+  }
+  const browser = await puppeteer.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args,
+    defaultViewport: { width: 1100, height: 1000, deviceScaleFactor: 1 },
+  });
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(countFrames);
+  page.on('console', (message) => say(`console ${message.type()} ${message.text()}`));
+  page.on('pageerror', (error) => say(`pageerror ${error.message}`));
+  page.on('requestfailed', (request) => say(`requestfailed ${request.url()}`));
+  page.on('response', (response) => {
+    if (response.status() >= 400) {
+      say(`requestfailed ${response.url()} ${response.status()}`);
+    }
+  });
+
+  const commands = {
+    async open(query = '') {
+      await page.goto(url + 'index.html' + query, { waitUntil: 'load' });
+      await waitForFrames(page, 1);
+      return '';
+    },
+    async frames() {
+      return String(await framesDrawn(page));
+    },
+    async waitframes(count) {
+      await waitForFrames(page, Number(count));
+      return '';
+    },
+    async key(name) {
+      await page.keyboard.press(name);
+      return '';
+    },
+    async move(x, y) {
+      const box = await canvasBox(page);
+      await page.mouse.move(box.x + Number(x), box.y + Number(y));
+      return '';
+    },
+    async down(button) {
+      await page.mouse.down({ button });
+      return '';
+    },
+    async up(button) {
+      await page.mouse.up({ button });
+      return '';
+    },
+    async click(selector) {
+      await page.click(selector);
+      return '';
+    },
+    async capture(file) {
+      const box = await canvasBox(page);
+      const png = await page.screenshot({ type: 'png', clip: box, captureBeyondViewport: false });
+      const image = decodePng(Buffer.from(png));
+      const header = Buffer.from(`P6\n${image.width} ${image.height}\n255\n`, 'latin1');
+      writeFileSync(file, Buffer.concat([header, image.rgb]));
+      return `${image.width} ${image.height}`;
+    },
+    async eval(...words) {
+      return JSON.stringify(await page.evaluate(words.join(' ')));
+    },
+  };
+
+  say(`ready ${url}`);
+  const input = createInterface({ input: commandSource });
+  for await (const line of input) {
+    const [id, name, ...words] = line.trim().split(/\s+/);
+    if (!id) {
+      continue;
+    }
+    if (name === 'quit') {
+      say(`ok ${id}`);
+      break;
+    }
+    const command = commands[name];
+    if (!command) {
+      say(`fail ${id} unknown command "${name}"`);
+      continue;
+    }
+    try {
+      const answer = await command(...words);
+      say(answer ? `ok ${id} ${answer}` : `ok ${id}`);
+    } catch (error) {
+      say(`fail ${id} ${name}: ${error.message}`);
+    }
+  }
+  await browser.close();
+  server.close();
+  rmSync(profile, { recursive: true, force: true });
+  process.exit(0);
+}
+
+main().catch((error) => {
+  say(`fatal ${error.message}`);
+  process.exit(1);
+});

@@ -5,7 +5,6 @@
 // output): the result is the same as laying them out in the arrays, copying them back,
 // subdividing and rebuilding the interleaved array at the end, without the copies and the pass.
 #include "Icosphere.h"
-#include "RowFractions.h"
 #include "VertexWriter.h"
 
 #include <cstddef>
@@ -105,7 +104,7 @@ struct Icosphere::FaceGrid {
         : points(static_cast<std::size_t>(n + 1) * (n + 2) / 2),
           rowNormals(2 * static_cast<std::size_t>(n)) {}
 
-    void fill(const FlatFace& face, int n, float radius, const RowFractions& fractions);
+    void fill(const FlatFace& face, int n, float radius);
     void set(int j, int k, const Vec3& position, const Vec2& texCoord) {
         VertexRecord& point = points[gridIndex(j, k)];
         point.position = position;
@@ -113,8 +112,7 @@ struct Icosphere::FaceGrid {
     }
 };
 
-void Icosphere::FaceGrid::fill(const FlatFace& face, int n, float radius,
-                               const RowFractions& fractions) {
+void Icosphere::FaceGrid::fill(const FlatFace& face, int n, float radius) {
     set(0, 0, face.p1, face.q1);
     for (int j = 1; j <= n; ++j) {
         const float f = static_cast<float>(j) / static_cast<float>(n);
@@ -124,7 +122,7 @@ void Icosphere::FaceGrid::fill(const FlatFace& face, int n, float radius,
         const Vec2 rightTex = interpolate(face.q1, face.q3, f);
         set(j, 0, left, leftTex);
         for (int k = 1; k < j; ++k) {
-            const float g = fractions.at(j, k);
+            const float g = static_cast<float>(k) / static_cast<float>(j);
             set(j, k, projectToRadius(interpolate(left, right, g), radius),
                 interpolate(leftTex, rightTex, g));
         }
@@ -162,9 +160,8 @@ void Icosphere::buildFlat() {
 // Each base face in turn: its grid of points, then its rows of triangles.
 void Icosphere::subdivideFlat() {
     FaceGrid grid(subdivision_);
-    const RowFractions fractions(subdivision_);
     for (const FlatFace& face : flatBaseFaces(icosahedronPositions(radius_))) {
-        grid.fill(face, subdivision_, radius_, fractions);
+        grid.fill(face, subdivision_, radius_);
         for (int j = 1; j <= subdivision_; ++j) {
             emitFlatRow(grid, j);
         }

@@ -1,7 +1,6 @@
 // Smooth-shaded construction: vertices are shared by texture coordinate, except on the seams of
 // the texture layout, and every normal points away from the centre.
 #include "Icosphere.h"
-#include "RowFractions.h"
 #include "SeamTest.h"
 #include "VertexWriter.h"
 
@@ -137,14 +136,14 @@ struct SmoothRow {
 
     explicit SmoothRow(int n) : points(static_cast<std::size_t>(n) + 1) {}
 
-    void compute(const SmoothFace& face, int j, int n, float radius, const RowFractions& fractions,
+    void compute(const SmoothFace& face, int j, int n, float radius,
                  const SmoothRowPrefetch& prefetch);
 };
 
 // Row j holds j + 1 points from the edge P1-P2 to the edge P1-P3; the last row runs between the
 // face's own corners, which are not recomputed (and get no normal here: they already exist).
 void SmoothRow::compute(const SmoothFace& face, int j, int n, float radius,
-                        const RowFractions& fractions, const SmoothRowPrefetch& prefetch) {
+                        const SmoothRowPrefetch& prefetch) {
     Vec3 left = face.p2;
     Vec3 right = face.p3;
     Vec2 leftTex = face.q2;
@@ -163,7 +162,7 @@ void SmoothRow::compute(const SmoothFace& face, int j, int n, float radius,
     points[j].position = right;
     points[j].texCoord = rightTex;
     for (int k = 1; k < j; ++k) {
-        const float g = fractions.at(j, k);
+        const float g = static_cast<float>(k) / static_cast<float>(j);
         const Vec3 point = projectToRadius(interpolate(left, right, g), radius);
         points[k] = {point, unitVector(point), interpolate(leftTex, rightTex, g)};
         prefetch.point(static_cast<std::size_t>(k));
@@ -176,11 +175,10 @@ void SmoothRow::compute(const SmoothFace& face, int j, int n, float radius,
 // previous and the current row, swapped after each row.
 struct Icosphere::SmoothScratch {
     SmoothRow row;
-    RowFractions fractions;
     std::vector<std::uint32_t> prev;
     std::vector<std::uint32_t> cur;
 
-    explicit SmoothScratch(int n) : row(n), fractions(n) {
+    explicit SmoothScratch(int n) : row(n) {
         prev.reserve(static_cast<std::size_t>(n) + 1);
         cur.reserve(static_cast<std::size_t>(n) + 1);
     }
@@ -211,7 +209,7 @@ void Icosphere::subdivideSmooth() {
         for (int j = 1; j <= n; ++j) {
             const SmoothRowPrefetch prefetch{endOf(positions_), endOf(normals_), endOf(texCoords_),
                                              endOf(interleaved_), endOf(indices_)};
-            scratch.row.compute(face, j, n, radius_, scratch.fractions, prefetch);
+            scratch.row.compute(face, j, n, radius_, prefetch);
             weldSmoothRow(scratch, j, face.i2, face.i3);
             appendSmoothRow(scratch.prev, scratch.cur);
             scratch.prev.swap(scratch.cur);

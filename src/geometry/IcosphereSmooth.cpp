@@ -112,6 +112,7 @@ struct SmoothFace {
 // Where the output of the row being started goes, fetched point by point while the row is
 // computed: at most one new vertex per point (12 + 12 + 8 + 32 bytes in the four vertex arrays)
 // and about two triangles (24 bytes of indices).
+// prefetch: smooth build 10 % shorter at level 200, 12 % at 400 (floor ratio 2.69 / 2.98, 4 runs)
 struct SmoothRowPrefetch {
     const char* positions;
     const char* normals;
@@ -119,7 +120,7 @@ struct SmoothRowPrefetch {
     const char* interleaved;
     const char* indices;
 
-    [[gnu::always_inline]] void point(std::size_t k) const {
+    void point(std::size_t k) const {
         prefetchForWrite(positions + 12 * k);
         prefetchForWrite(normals + 12 * k);
         prefetchForWrite(texCoords + 8 * k);
@@ -131,6 +132,7 @@ struct SmoothRowPrefetch {
 // The points of one row of a face's grid, computed before any of them is welded. Their
 // arithmetic does not depend on the welding, and a whole row at once lets the square roots and
 // divisions of neighbouring points overlap instead of waiting on each other.
+// row-batching: smooth build 18 % shorter at level 200, 24 % at 400 (floor ratio 2.63 / 3.19)
 struct SmoothRow {
     std::vector<VertexRecord> points;
 

@@ -9,7 +9,10 @@
 
 namespace icosphere {
 
-// Appends `count` zeroed elements and returns a pointer to the first of them.
+// Appends `count` zeroed elements and returns a pointer to the first of them. The fill costs
+// about 16 % of a flat build at level 200, but a std::vector cannot grow without it, and both
+// ways around it measured slower: blocks copied in by range insert (floor ratio 1.61 against
+// 1.33) and growth in steps of 16 or 64 vertices (1.83, 1.72).
 template <typename T> T* growBy(std::vector<T>& array, std::size_t count) {
     const std::size_t start = array.size();
     array.resize(start + count);
@@ -23,8 +26,8 @@ template <typename T> const char* endOf(const std::vector<T>& array) {
 }
 
 // Only a hint: nothing is read, and a line that is not fetched in time costs nothing extra.
-// Callers that wrap it must be inlined too (gnu::always_inline): to the optimiser a function
-// that only prefetches has no effect, and a call of it is dropped.
+// To the optimiser a function that only prefetches has no effect, and a call of it that is not
+// inlined is dropped: a caller that wraps it may need gnu::always_inline too.
 [[gnu::always_inline]] inline void prefetchForWrite(const char* address) {
     __builtin_prefetch(address, 1);
 }

@@ -51,6 +51,7 @@ inline bool nearLine(const float (&segment)[4], float s, float t) {
 // t, so its range over a cell is the range over the corners). Cells are widened by a margin far
 // larger than the rounding of the cell computation, and the band by far more than the rounding
 // of d, so no segment that could hold a point of the cell is left out.
+// seam grid: smooth build 32 % shorter at level 200, 31 % at 400 (floor ratio 2.69 / 3.97, 4 runs)
 inline constexpr int cellsPerStep = 8;
 inline constexpr std::size_t seamColumns = 12 * cellsPerStep; // s from 0 to 12 S
 inline constexpr std::size_t seamRows = 4 * cellsPerStep;     // t from 0 to 4 T

@@ -30,22 +30,30 @@ public:
         : position_(growBy(positions, 3 * count)), normal_(growBy(normals, 3 * count)),
           texCoord_(growBy(texCoords, 2 * count)), interleaved_(growBy(interleaved, 8 * count)) {}
 
-    void put(const VertexRecord& vertex) { put(vertex, vertex.normal); }
-
-    // The vertex with its normal replaced by `normal`.
-    void put(const VertexRecord& vertex, const Vec3& normal) {
+    void put(const VertexRecord& vertex) {
         std::memcpy(interleaved_, &vertex, sizeof vertex);
+        putSeparate(vertex.position, vertex.normal, vertex.texCoord);
+    }
+
+    // The vertex with its normal replaced by `normal`; each byte of the record is written once.
+    void put(const VertexRecord& vertex, const Vec3& normal) {
+        std::memcpy(interleaved_, &vertex.position, sizeof vertex.position);
         std::memcpy(interleaved_ + 3, &normal, sizeof normal);
-        std::memcpy(position_, &vertex.position, sizeof vertex.position);
+        std::memcpy(interleaved_ + 6, &vertex.texCoord, sizeof vertex.texCoord);
+        putSeparate(vertex.position, normal, vertex.texCoord);
+    }
+
+private:
+    void putSeparate(const Vec3& position, const Vec3& normal, const Vec2& texCoord) {
+        std::memcpy(position_, &position, sizeof position);
         std::memcpy(normal_, &normal, sizeof normal);
-        std::memcpy(texCoord_, &vertex.texCoord, sizeof vertex.texCoord);
+        std::memcpy(texCoord_, &texCoord, sizeof texCoord);
         position_ += 3;
         normal_ += 3;
         texCoord_ += 2;
         interleaved_ += 8;
     }
 
-private:
     float* position_;
     float* normal_;
     float* texCoord_;

@@ -57,7 +57,7 @@ install)
         [ -f "$prefix/$file" ] || fail "$file is not installed"
     done
     # The geometry's build helpers are not part of its interface.
-    for file in ArrayGrowth.h RowFractions.h SeamTest.h VertexWriter.h; do
+    for file in ArrayGrowth.h SeamTest.h VertexWriter.h; do
         [ ! -e "$prefix/include/icosphere/$file" ] || fail "the private header $file is installed"
     done
     if [ "$WITH_APP" = ON ]; then

@@ -3,8 +3,12 @@
 # Usage: scripts/install-deps.sh run|test|bench|fuzz|font
 set -euo pipefail
 
-run_pkgs=(cmake make g++ pkg-config libglfw3-dev python3-glad libgl-dev libgl1-mesa-dri)
-test_pkgs=(libgtest-dev xvfb xauth libx11-dev libxtst-dev libxdamage-dev libfreetype-dev fonts-courier-prime valgrind imagemagick)
+run_pkgs=(cmake make g++ pkg-config libglfw3-dev python3-glad libgl-dev libgl1-mesa-dri libpng-dev)
+test_pkgs=(libgtest-dev xvfb xauth libx11-dev libxtst-dev libxdamage-dev libfreetype-dev fonts-courier-prime valgrind imagemagick assimp-utils nodejs)
+# npm comes with some builds of nodejs and as its own package with Debian's; either will do.
+if ! command -v npm >/dev/null 2>&1; then
+    test_pkgs+=(npm)
+fi
 
 case "${1:-run}" in
     run) pkgs=("${run_pkgs[@]}") ;;

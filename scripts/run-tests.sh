@@ -10,7 +10,7 @@ if [ "${1:-}" = "--sanitized" ]; then
     shift
     # Leaks inside the GL driver and the X libraries are not ours; the file says what each hides.
     export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
-    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:intercept_tls_get_addr=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     # Keeps the GL driver mapped until the leak check (see tests/sanitizers/KeepLoaded.c); the
     # sanitizer runtime then no longer comes first in the library list, which is fine here.

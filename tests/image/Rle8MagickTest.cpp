@@ -1,6 +1,7 @@
 // RLE8 files from an independent encoder: ImageMagick writes palette images of up to 256 colours
 // as BI_RLE8, padding every row's runs to the 4-byte width. Each file is decoded here and must
 // match, pixel for pixel, the picture it was made from and ImageMagick's own decode of it.
+#include "BmpFile.h"
 #include "BmpReader.h"
 
 #include <gtest/gtest.h>
@@ -28,31 +29,6 @@ struct RgbPicture {
     std::vector<Rgb8> pixels; // rows top first
 };
 
-Bytes readAll(std::FILE* file) {
-    Bytes bytes;
-    unsigned char chunk[65536];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    }
-    return bytes;
-}
-
-Bytes readFile(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return {};
-    }
-    Bytes bytes = readAll(file);
-    std::fclose(file);
-    return bytes;
-}
-
-std::uint32_t u32At(const Bytes& bytes, std::size_t at) {
-    return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
-           static_cast<std::uint32_t>(bytes[at + 2]) << 16 |
-           static_cast<std::uint32_t>(bytes[at + 3]) << 24;
-}
-
 // A source picture with long runs, single pixels and a noisy stretch, from six colours, so that
 // the encoder writes encoded runs, absolute runs and row ends at every width.
 RgbPicture sourcePicture(int width, int height) {
@@ -72,13 +48,12 @@ RgbPicture sourcePicture(int width, int height) {
 }
 
 bool writePpm(const std::string& path, const RgbPicture& picture) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    std::fprintf(file, "P6\n%d %d\n255\n", picture.width, picture.height);
-    std::fwrite(picture.pixels.data(), 3, picture.pixels.size(), file);
-    return std::fclose(file) == 0;
+    const std::string header =
+        "P6\n" + std::to_string(picture.width) + " " + std::to_string(picture.height) + "\n255\n";
+    Bytes bytes(header.begin(), header.end());
+    const auto* pixels = reinterpret_cast<const unsigned char*>(picture.pixels.data());
+    bytes.insert(bytes.end(), pixels, pixels + 3 * picture.pixels.size());
+    return writeFile(path, bytes);
 }
 
 // ImageMagick's own decode of a file, as a binary PPM on its standard output.

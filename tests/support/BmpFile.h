@@ -10,3 +10,7 @@
 std::vector<unsigned char> makeBmp(int width, int height, int bitCount,
                                    const std::vector<unsigned char>& rows);
 bool writeFile(const std::string& path, const std::vector<unsigned char>& bytes);
+// The whole file; empty when it cannot be read.
+std::vector<unsigned char> readFile(const std::string& path);
+// The little-endian 32-bit value at `offset` (which must leave four bytes).
+std::uint32_t u32At(const std::vector<unsigned char>& bytes, std::size_t offset);

@@ -7,8 +7,10 @@
 namespace {
 
 constexpr std::size_t kStreamBuffer = std::size_t{1} << 20;
+// Blocks from this size on skip the stream's buffer: one copy fewer.
+constexpr std::size_t kDirectWrite = std::size_t{64} << 10;
 // Large blocks are written in slices, so that progress moves during the export's longest writes.
-constexpr std::size_t kSlice = std::size_t{8} << 20;
+constexpr std::size_t kSlice = std::size_t{64} << 20;
 
 } // namespace
 
@@ -46,18 +48,44 @@ ByteSink::ByteSink(std::FILE* stream, Progress* progress) : stream_(stream), pro
 
 void ByteSink::write(const void* data, std::size_t size) {
     const auto* bytes = static_cast<const unsigned char*>(data);
-    while (size > 0 && error_ == 0) {
-        const std::size_t slice = size < kSlice ? size : kSlice;
-        errno = 0;
-        if (std::fwrite(bytes, 1, slice, stream_) != slice) {
+    if (size >= kDirectWrite && error_ == 0) {
+        // Straight from the caller's memory to the file, past the stream's buffer.
+        if (std::fflush(stream_) != 0) {
             error_ = errno != 0 ? errno : EIO;
             return;
         }
-        bytes += slice;
-        size -= slice;
-        written_ += slice;
-        if (progress_ != nullptr) {
-            progress_->advance(slice);
+        writeDirect(bytes, size);
+        return;
+    }
+    errno = 0;
+    if (size > 0 && error_ == 0 && std::fwrite(bytes, 1, size, stream_) != size) {
+        error_ = errno != 0 ? errno : EIO;
+        return;
+    }
+    advance(size);
+}
+
+void ByteSink::writeDirect(const unsigned char* bytes, std::size_t size) {
+    const int descriptor = fileno(stream_);
+    while (size > 0) {
+        const ssize_t written = ::write(descriptor, bytes, size < kSlice ? size : kSlice);
+        if (written < 0 && errno == EINTR) {
+            continue;
         }
+        if (written <= 0) {
+            error_ = written < 0 ? errno : EIO;
+            return;
+        }
+        const auto count = static_cast<std::size_t>(written);
+        bytes += count;
+        size -= count;
+        advance(count);
+    }
+}
+
+void ByteSink::advance(std::size_t count) {
+    written_ += count;
+    if (progress_ != nullptr) {
+        progress_->advance(count);
     }
 }

@@ -28,8 +28,8 @@ private:
 
 class ByteSink {
 public:
-    // `progress` may be null. The stream gets a large buffer, so small writes cost little and
-    // large blocks go straight to the file.
+    // `progress` may be null. The stream gets a buffer of a megabyte for small writes; blocks
+    // of 64 KiB or more go straight from the caller's memory to the file descriptor.
     ByteSink(std::FILE* stream, Progress* progress);
     ByteSink(const ByteSink&) = delete;
     ByteSink& operator=(const ByteSink&) = delete;
@@ -41,6 +41,9 @@ public:
     std::uint64_t written() const { return written_; }
 
 private:
+    void writeDirect(const unsigned char* bytes, std::size_t size);
+    void advance(std::size_t count);
+
     std::FILE* stream_;
     Progress* progress_;
     int error_ = 0;

@@ -10,9 +10,10 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
 
 namespace {
 
-// Vertices and faces are converted in chunks of about a megabyte.
-constexpr std::size_t kChunkVertices = 32768;
-constexpr std::size_t kChunkFaces = 65536;
+// Vertices and faces are converted in chunks of about 256 KiB: small enough to stay in the
+// core's cache until the kernel copies them out, large enough to keep system calls few.
+constexpr std::size_t kChunkVertices = 8192;
+constexpr std::size_t kChunkFaces = 16384;
 constexpr std::size_t kTextChunk = std::size_t{1} << 20;
 constexpr std::size_t kFloatsPerVertex = 8; // the interleaved layout
 
@@ -177,9 +178,10 @@ void writePly(ByteSink& out, const Icosphere& sphere) {
     std::vector<float> chunk(kChunkVertices * kFloatsPerVertex);
     for (std::size_t first = 0; first < vertices.size(); first += chunk.size()) {
         const std::size_t count = std::min(chunk.size(), vertices.size() - first);
-        std::memcpy(chunk.data(), vertices.data() + first, count * sizeof(float));
-        for (std::size_t t = kFloatsPerVertex - 1; t < count; t += kFloatsPerVertex) {
-            chunk[t] = 1.0f - chunk[t];
+        const float* from = vertices.data() + first;
+        for (std::size_t v = 0; v < count; v += kFloatsPerVertex) {
+            std::memcpy(&chunk[v], from + v, (kFloatsPerVertex - 1) * sizeof(float));
+            chunk[v + kFloatsPerVertex - 1] = 1.0f - from[v + kFloatsPerVertex - 1];
         }
         out.write(chunk.data(), count * sizeof(float));
     }
@@ -251,18 +253,18 @@ std::uint64_t gltfBufferBytes(const Icosphere& sphere) {
     return vertexBytes(sphere) + indexBytes(sphere);
 }
 
-std::uint64_t glbBytes(const Icosphere& sphere, std::size_t pngBytes) {
-    const std::size_t json = padTo4(gltfJson(sphere, {}, pngBytes).size());
-    return 12 + 8 + json + 8 + gltfBufferBytes(sphere) + padTo4(pngBytes);
+std::uint64_t glbBytes(const Icosphere& sphere, const std::string& json, std::size_t pngBytes) {
+    return 12 + 8 + padTo4(json.size()) + 8 + gltfBufferBytes(sphere) + padTo4(pngBytes);
 }
 
-bool writeGlb(ByteSink& out, const Icosphere& sphere, const std::vector<unsigned char>& png) {
-    std::string json = gltfJson(sphere, {}, png.size());
-    json.resize(padTo4(json.size()), ' ');
-    const std::uint64_t total = glbBytes(sphere, png.size());
+bool writeGlb(ByteSink& out, const Icosphere& sphere, const std::string& gltf,
+              const std::vector<unsigned char>& png) {
+    const std::uint64_t total = glbBytes(sphere, gltf, png.size());
     if (total > std::numeric_limits<std::uint32_t>::max()) {
         return false;
     }
+    std::string json = gltf;
+    json.resize(padTo4(json.size()), ' ');
     writeU32(out, kGlbMagic);
     writeU32(out, 2);
     writeU32(out, static_cast<std::uint32_t>(total));

@@ -26,9 +26,12 @@ std::string gltfJson(const Icosphere& sphere, const GltfLinks& links, std::size_
 // The .bin of a .gltf: vertices and indices.
 void writeGltfBuffer(ByteSink& out, const Icosphere& sphere);
 std::uint64_t gltfBufferBytes(const Icosphere& sphere);
-// A whole .glb; false (nothing written) when it would exceed the format's 32-bit length.
-bool writeGlb(ByteSink& out, const Icosphere& sphere, const std::vector<unsigned char>& png);
-std::uint64_t glbBytes(const Icosphere& sphere, std::size_t pngBytes);
+// A whole .glb with `json` from gltfJson(sphere, {}, png.size()), made once by the caller (it
+// takes a pass over the positions); false, with nothing written, when the file would exceed
+// the format's 32-bit length.
+bool writeGlb(ByteSink& out, const Icosphere& sphere, const std::string& json,
+              const std::vector<unsigned char>& png);
+std::uint64_t glbBytes(const Icosphere& sphere, const std::string& json, std::size_t pngBytes);
 
 // The name of a file beside a .gltf: `stem` with every byte but letters, digits, '-', '_' and
 // '.' turned into '_', so that the name is its own relative URI. Readers that do not decode

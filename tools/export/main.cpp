@@ -128,9 +128,10 @@ int exportGlb(const ExportOptions& options) {
     }
     const Icosphere sphere = buildSphere(options);
     Progress progress("writing " + options.output);
-    progress.setTotal(glbBytes(sphere, png.size()));
+    const std::string json = gltfJson(sphere, {}, png.size());
+    progress.setTotal(glbBytes(sphere, json, png.size()));
     ByteSink out(file.stream(), &progress);
-    if (!writeGlb(out, sphere, png)) {
+    if (!writeGlb(out, sphere, json, png)) {
         return report("level " + std::to_string(options.level) +
                           " is too large for a .glb, whose length field is 32-bit",
                       1);

@@ -1,6 +1,7 @@
 // The real icosphere-export, run as a user runs it: its files opened by readers nobody here
 // wrote (Debian's assimp, the Khronos glTF validator, ImageMagick for the texture), and its bad
 // inputs refused with one line, a non-zero status and no file left behind.
+#include "BmpFile.h"
 #include "ConsoleProcess.h"
 #include "Icosphere.h"
 #include "TemplatePainter.h"
@@ -13,8 +14,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -98,11 +97,6 @@ long reportedCount(const ExitResult& result, const std::string& label) {
     return -1;
 }
 
-std::string fileContents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 struct ReaderCase {
     const char* name; // the file's name in its own folder
     int level;
@@ -152,7 +146,7 @@ TEST_P(ExportReadersTest, IndependentReadersOpenTheFile) {
         const ExitResult decoded = runTool("convert", {png, "-depth", "8", "rgb:" + rgb}, folder);
         ASSERT_TRUE(decoded.exited && decoded.status == 0) << e2e::formatConsole(decoded);
         const std::vector<unsigned char> pixels = paintTemplate().rgb;
-        EXPECT_TRUE(fileContents(rgb) == std::string(pixels.begin(), pixels.end()));
+        EXPECT_TRUE(readFile(rgb) == pixels);
     }
     removeFolder(folder);
 }

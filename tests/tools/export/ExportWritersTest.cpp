@@ -119,16 +119,19 @@ TEST_P(ExportWritersTest, ObjReadsBackAsTheArraysWithTFromTheBottom) {
 
 TEST_P(ExportWritersTest, GlbChunksHoldTheArraysAndTheImage) {
     const Bytes png = {0x89, 'P', 'N', 'G', 1, 2, 3}; // the writer does not look inside
-    const Bytes glb = written([&](ByteSink& out) { EXPECT_TRUE(writeGlb(out, sphere, png)); });
+    const std::string json = gltfJson(sphere, {}, png.size());
+    const Bytes glb =
+        written([&](ByteSink& out) { EXPECT_TRUE(writeGlb(out, sphere, json, png)); });
     ASSERT_GE(glb.size(), 28u);
     EXPECT_EQ(at<std::uint32_t>(glb, 0), 0x46546C67u);
     EXPECT_EQ(at<std::uint32_t>(glb, 4), 2u);
     EXPECT_EQ(at<std::uint32_t>(glb, 8), glb.size());
-    EXPECT_EQ(glb.size(), glbBytes(sphere, png.size()));
-    const auto json = at<std::uint32_t>(glb, 12);
-    EXPECT_EQ(json % 4, 0u);
+    EXPECT_EQ(glb.size(), glbBytes(sphere, json, png.size()));
+    const auto jsonChunk = at<std::uint32_t>(glb, 12);
+    EXPECT_EQ(jsonChunk, (json.size() + 3) / 4 * 4);
     EXPECT_EQ(at<std::uint32_t>(glb, 16), 0x4E4F534Au);
-    const std::size_t bin = 20 + json;
+    EXPECT_TRUE(sameBytes(glb, 20, json.data(), json.size()));
+    const std::size_t bin = 20 + jsonChunk;
     const std::size_t vertexBytes = sphere.interleaved().size() * sizeof(float);
     const std::size_t indexBytes = sphere.indices().size() * sizeof(std::uint32_t);
     EXPECT_EQ(at<std::uint32_t>(glb, bin), vertexBytes + indexBytes + 8);

@@ -1,4 +1,5 @@
 #include "BmpWriter.h"
+#include "BmpFile.h"
 #include "BmpReader.h"
 #include "TemplatePainter.h"
 
@@ -11,13 +12,6 @@
 #include <vector>
 
 namespace {
-
-std::uint32_t u32At(const std::vector<unsigned char>& bytes, std::size_t offset) {
-    return static_cast<std::uint32_t>(bytes[offset]) |
-           static_cast<std::uint32_t>(bytes[offset + 1]) << 8 |
-           static_cast<std::uint32_t>(bytes[offset + 2]) << 16 |
-           static_cast<std::uint32_t>(bytes[offset + 3]) << 24;
-}
 
 std::uint16_t u16At(const std::vector<unsigned char>& bytes, std::size_t offset) {
     return static_cast<std::uint16_t>(bytes[offset] | bytes[offset + 1] << 8);

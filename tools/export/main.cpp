@@ -95,9 +95,9 @@ int exportStream(const ExportOptions& options) {
     if (!options.output.empty() && !file.open(options.output)) {
         return report(file.error(), 1);
     }
-    const Icosphere sphere = buildSphere(options);
     Progress progress("writing " +
                       (options.output.empty() ? "to standard output" : options.output));
+    const Icosphere sphere = buildSphere(options);
     progress.setTotal(streamBytes(sphere, options.format));
     ByteSink out(options.output.empty() ? stdout : file.stream(), &progress);
     if (options.format == MeshFormat::obj) {
@@ -126,8 +126,9 @@ int exportGlb(const ExportOptions& options) {
     if (!templatePng(png)) {
         return report("cannot encode the texture as PNG", 1);
     }
-    const Icosphere sphere = buildSphere(options);
+    // Started before the build, so that the second counts from the start of the export.
     Progress progress("writing " + options.output);
+    const Icosphere sphere = buildSphere(options);
     const std::string json = gltfJson(sphere, {}, png.size());
     progress.setTotal(glbBytes(sphere, json, png.size()));
     ByteSink out(file.stream(), &progress);
@@ -161,8 +162,9 @@ int exportGltf(const ExportOptions& options) {
     if (!templatePng(png)) {
         return report("cannot encode the texture as PNG", 1);
     }
-    const Icosphere sphere = buildSphere(options);
+    // Started before the build, so that the second counts from the start of the export.
     Progress progress("writing " + options.output);
+    const Icosphere sphere = buildSphere(options);
     progress.setTotal(gltfBufferBytes(sphere));
     ByteSink binOut(bin.stream(), &progress);
     writeGltfBuffer(binOut, sphere);

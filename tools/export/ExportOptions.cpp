@@ -35,18 +35,18 @@ std::uint64_t vertexBound(int level, bool smooth) {
 // The library reports its index count (60 n^2, flat and smooth alike; a flat build has as many
 // vertices) as a 32-bit number, so that count bounds every build: n <= 8460. A smooth build's
 // vertex numbers alone (about 10 n^2) would allow more, its index count does not.
-bool countsFit(int level, bool /*smooth*/) {
+bool countsFit(int level) {
     return indexCount(level) <= kMax32;
 }
 
 // A .glb states its whole length in 32 bits: 32 bytes per vertex and 4 per index, plus the rest.
 bool glbFits(int level, bool smooth) {
-    return countsFit(level, smooth) &&
+    return countsFit(level) &&
            32 * vertexBound(level, smooth) + 4 * indexCount(level) <= kMax32 - kGlbReserve;
 }
 
 bool fits(int level, bool smooth, MeshFormat format) {
-    return format == MeshFormat::glb ? glbFits(level, smooth) : countsFit(level, smooth);
+    return format == MeshFormat::glb ? glbFits(level, smooth) : countsFit(level);
 }
 
 std::string lowerCase(std::string text) {

@@ -1,6 +1,7 @@
 // icosphere_bench: every cost beside its floor, measured in the same run, printed as one table.
 // Google Benchmark sizes and drives the loops; its own report is discarded for the table.
 #include "BenchTable.h"
+#include "ExportBench.h"
 #include "FrameBench.h"
 #include "GeometryBench.h"
 #include "StartUpBench.h"
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
     }
     registerGeometryBenchmarks();
     registerFrameBenchmarks();
+    registerExportBenchmarks();
 
     const std::string loadBefore = loadAverage();
     std::ostringstream discarded;
@@ -85,6 +87,7 @@ int main(int argc, char** argv) {
     BenchTable table;
     addGeometryRows(table);
     addFrameRows(table);
+    addExportRows(table);
     addStartUpRows(table);
     std::cout << "icosphere_bench: medians of per-iteration samples; each floor runs in the same "
                  "iterations as its measurement, the ratio is the median of the pairs; allocator: "

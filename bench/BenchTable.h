@@ -2,6 +2,7 @@
 // against, both taken in the same run, with their ratio and the target the ratio must meet.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <iosfwd>
 #include <string>
@@ -14,6 +15,12 @@ struct Samples {
 };
 
 double median(std::vector<double> values);
+// Wall-clock seconds that `work` takes, on the monotonic clock.
+template <typename Work> double secondsOf(Work&& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 // The median of measured / floor over the pairs: each pair ran back to back, so a pair shares
 // whatever else the machine was doing at the time.
 double pairedRatio(const Samples& samples);

@@ -56,12 +56,6 @@ std::map<BuildKey, BuildResult>& buildResults() {
     return results;
 }
 
-template <typename Work> double secondsOf(Work&& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 template <typename T> void refill(std::vector<T>& array, std::size_t size) {
     std::vector<T>().swap(array);
     array.assign(size, T(1));

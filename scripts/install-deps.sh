@@ -6,7 +6,7 @@ set -euo pipefail
 run_pkgs=(cmake make g++ pkg-config libglfw3-dev python3-glad libgl-dev libgl1-mesa-dri libpng-dev)
 # The web page: its toolchain, the browser its tests drive, and node with npm for the driver.
 web_pkgs=(cmake make python3 emscripten chromium nodejs)
-test_pkgs=(libgtest-dev xvfb xauth libx11-dev libxtst-dev libxdamage-dev libfreetype-dev fonts-courier-prime valgrind)
+test_pkgs=(libgtest-dev xvfb xauth libx11-dev libxtst-dev libxdamage-dev libfreetype-dev fonts-courier-prime valgrind imagemagick assimp-utils nodejs)
 
 case "${1:-run}" in
     run) pkgs=("${run_pkgs[@]}") ;;
@@ -24,10 +24,14 @@ for p in "${pkgs[@]}"; do
         missing+=("$p")
     fi
 done
-# Some node packages bring npm with them, Debian's ships it apart.
-if [ "${1:-run}" = web ] && ! command -v npm >/dev/null; then
-    missing+=(npm)
-fi
+# npm comes with some builds of nodejs and as its own package with Debian's; either will do.
+case "${1:-run}" in
+    test | bench | fuzz | web)
+        if ! command -v npm >/dev/null 2>&1; then
+            missing+=(npm)
+        fi
+        ;;
+esac
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" -ne 0 ]; then

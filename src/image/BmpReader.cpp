@@ -179,13 +179,38 @@ const char* readRows(std::FILE* file, std::int64_t offset, std::int64_t availabl
     return nullptr;
 }
 
-// Decodes BI_RLE8 pairs into `out`, which holds dataSize zero bytes. An end-of-bitmap code may
-// come early (what it skips stays zero), but a cut-off stream or a run past the image fails
-// rather than pass off a guess as the image. End-of-line writes nothing and a delta moves
-// nothing.
-const char* decodeRle8(const std::vector<unsigned char>& in, std::vector<unsigned char>& out) {
+// Where the RLE8 decoder writes next: a row of the image as stored and a byte within it.
+struct RleCursor {
+    std::size_t row = 0;
+    std::size_t column = 0;
+};
+
+// The part of a run of `count` bytes at the cursor that falls inside its row. Encoders pad
+// every row's runs to the 4-byte width, so the bytes past the row's end are dropped, not refused.
+struct RowSpan {
+    unsigned char* at = nullptr;
+    std::size_t count = 0;
+};
+
+RowSpan spanInRow(std::vector<unsigned char>& out, const RleCursor& cursor, std::size_t count,
+                  std::size_t rowBytes) {
+    if (cursor.column >= rowBytes) {
+        return {};
+    }
+    return {out.data() + cursor.row * rowBytes + cursor.column,
+            std::min(count, rowBytes - cursor.column)};
+}
+
+// Decodes BI_RLE8 pairs into `out`, which holds dataSize zero bytes: the stored rows, rowBytes
+// each. End-of-line moves to the start of the next row and a delta moves right and down; bytes
+// the codes never reach stay zero, and so does all that an early end-of-bitmap skips. A run in a
+// row below the image or a cut-off stream fails rather than pass off a guess as the image.
+const char* decodeRle8(const std::vector<unsigned char>& in, const PixelLayout& layout,
+                       std::vector<unsigned char>& out) {
+    const auto rows = static_cast<std::size_t>(layout.rows);
+    const auto rowBytes = static_cast<std::size_t>(layout.rowBytes);
+    RleCursor cursor;
     std::size_t at = 0;
-    std::size_t written = 0;
     for (;;) {
         if (in.size() - at < 2) {
             return kRleNoEnd;
@@ -194,28 +219,36 @@ const char* decodeRle8(const std::vector<unsigned char>& in, std::vector<unsigne
         const std::size_t second = in[at + 1];
         at += 2;
         if (first != 0) {
-            if (out.size() - written < first) {
+            if (cursor.row >= rows) {
                 return kRleOverrun;
             }
-            std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(written), first,
-                        static_cast<unsigned char>(second));
-            written += first;
+            const RowSpan span = spanInRow(out, cursor, first, rowBytes);
+            std::fill_n(span.at, span.count, static_cast<unsigned char>(second));
+            cursor.column += first;
+        } else if (second == 0) {
+            ++cursor.row;
+            cursor.column = 0;
         } else if (second == 1) {
             return nullptr;
         } else if (second == 2) {
             if (in.size() - at < 2) {
                 return kRleNoEnd;
             }
+            cursor.column += in[at];
+            cursor.row += in[at + 1];
             at += 2;
-        } else if (second >= 3) {
+        } else {
             if (in.size() - at < second) {
                 return kRleNoEnd;
             }
-            if (out.size() - written < second) {
+            if (cursor.row >= rows) {
                 return kRleOverrun;
             }
-            std::memcpy(out.data() + written, in.data() + at, second);
-            written += second;
+            const RowSpan span = spanInRow(out, cursor, second, rowBytes);
+            if (span.count > 0) {
+                std::memcpy(span.at, in.data() + at, span.count);
+            }
+            cursor.column += second;
             at += second;
             // An odd run is padded to a whole pair; a missing pad byte ends the stream.
             if (second % 2 != 0 && at < in.size()) {
@@ -235,7 +268,7 @@ const char* readRle8(std::FILE* file, std::int64_t offset, std::int64_t availabl
         return kReadFailed;
     }
     pixels.assign(static_cast<std::size_t>(layout.dataSize), 0);
-    return decodeRle8(encoded, pixels);
+    return decodeRle8(encoded, layout, pixels);
 }
 
 } // namespace

@@ -32,14 +32,15 @@ namespace icosphere {
 //                                          offset miss part of a row (rows lie at a 4-byte
 //                                          padded stride; the last row's padding may be
 //                                          absent) or are fewer than dataSize
-//   "RLE8 data runs past the end of the image."   a run would write past dataSize bytes
+//   "RLE8 data runs past the end of the image."   a run would write in a row below the image
 //   "RLE8 data ends without an end-of-bitmap code."  the encoded data (or a run or delta in it)
 //                                          is cut off before the end-of-bitmap code
 //   "Failed to read the BMP file."         a seek or read of the stream failed
 // A file shorter than 70 bytes is fine for BI_RGB and BI_RLE8, which do not use the masks.
 // BI_BITFIELDS rows are read like BI_RGB rows: at their padded stride, then compacted. RLE8
-// data must end with its end-of-bitmap code and stay within dataSize bytes; bytes it never
-// writes (an early end, end-of-line and delta codes, which do not move the output) are zero.
+// data must end with its end-of-bitmap code. End-of-line moves to the start of the next row, a
+// delta moves right and down, bytes of a run past its row's end are dropped (encoders pad rows
+// to the 4-byte width) and bytes the data never writes (skipped, or after an early end) are zero.
 class BmpReader {
 public:
     BmpReader() = default;

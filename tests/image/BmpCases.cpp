@@ -207,10 +207,13 @@ void addPixelDataFailures(std::vector<BmpFailureCase>& cases) {
 }
 
 void addRleFailures(std::vector<BmpFailureCase>& cases) {
-    cases.push_back(failure("RleRunPastImage", rle8(2, 2, {5, 7, 0, 1}), kRleOverrun));
-    cases.push_back(failure("RleAbsoluteRunPastImage", rle8(2, 2, {0, 5, 1, 2, 3, 4, 5, 0, 0, 1}),
-                            kRleOverrun));
-    cases.push_back(failure("RleRunAfterFullImage", rle8(2, 2, {4, 1, 1, 2, 0, 1}), kRleOverrun));
+    // Runs in a row below the image: after end-of-line codes, after a delta down, after the image
+    // is full.
+    cases.push_back(failure("RleRunPastImage", rle8(2, 2, {0, 0, 0, 0, 1, 7, 0, 1}), kRleOverrun));
+    cases.push_back(failure("RleAbsoluteRunPastImage",
+                            rle8(2, 2, {0, 0, 0, 2, 0, 1, 0, 3, 1, 2, 3, 0, 0, 1}), kRleOverrun));
+    cases.push_back(failure("RleRunAfterFullImage",
+                            rle8(2, 2, {2, 1, 0, 0, 2, 2, 0, 0, 1, 3, 0, 1}), kRleOverrun));
     cases.push_back(failure("RleWithoutEnd", rle8(2, 2, {4, 1}), kRleNoEnd));
     cases.push_back(failure("RleEmpty", rle8(2, 2, {}), kRleNoEnd));
     cases.push_back(failure("RleSingleByte", rle8(2, 2, {4}), kRleNoEnd));
@@ -311,23 +314,34 @@ void addBitfieldsSuccesses(std::vector<BmpSuccessCase>& cases) {
 }
 
 void addRleSuccesses(std::vector<BmpSuccessCase>& cases) {
-    // A run of three 5s, end of line (no padding), a delta (moves nothing), a run of one 6, an
-    // odd absolute run with its pad byte, a run of one 13, end of line, end of bitmap.
-    const Bytes encoded = {3, 5, 0, 0, 0, 2, 9, 9, 1, 6, 0, 3, 10, 11, 12, 0xEE, 1, 13, 0, 0, 0, 1};
-    cases.push_back(successSame("Rle8TopDownEndOfLineAndDelta", rle8(4, -2, encoded),
-                                {5, 5, 5, 6, 10, 11, 12, 13}));
+    // Row 0: a run of three 5s. End of line. Row 1: a run of one 6, then a delta one right and one
+    // down to row 2, column 2, where an odd absolute run (with its pad byte) loses its last byte
+    // past the row's end. End of bitmap. Bytes never written stay zero.
+    const Bytes encoded = {3, 5, 0, 0, 1, 6, 0, 2, 1, 1, 0, 3, 10, 11, 12, 0xEE, 0, 1};
+    const Bytes row0 = {5, 5, 5, 0};
+    const Bytes row1 = {6, 0, 0, 0};
+    const Bytes row2 = {0, 0, 10, 11};
+    cases.push_back(successSame("Rle8TopDownEndOfLineAndDelta", rle8(4, -3, encoded),
+                                packedRows({row0, row1, row2})));
     cases.push_back(
-        successSame("Rle8BottomUpIsFlipped", rle8(4, 2, encoded), {10, 11, 12, 13, 5, 5, 5, 6}));
+        successSame("Rle8BottomUpIsFlipped", rle8(4, 3, encoded), packedRows({row2, row1, row0})));
+    // Encoders pad each row's runs to the 4-byte width: the pixels past the row's end are dropped.
+    cases.push_back(successSame("Rle8RunsPaddedPastRowEnd",
+                                rle8(3, -2, {4, 7, 0, 0, 0, 4, 1, 2, 3, 4, 0, 1}),
+                                {7, 7, 7, 1, 2, 3}));
     cases.push_back(
         successSame("Rle8BytesAfterEndIgnored", rle8(2, -1, {2, 4, 0, 1, 9, 9, 9}), {4, 4}));
     cases.push_back(successSame("Rle8EvenAbsoluteRunUnpadded",
-                                rle8(2, -2, {0, 4, 1, 2, 3, 4, 0, 1}), {1, 2, 3, 4}));
-    // Bytes the codes never reach stay zero: an early end, and a delta that moves nothing.
-    cases.push_back(
-        successSame("Rle8EndsBeforeImageIsFull", rle8(2, -2, {3, 9, 0, 1}), {9, 9, 9, 0}));
+                                rle8(4, -1, {0, 4, 1, 2, 3, 4, 0, 1}), {1, 2, 3, 4}));
+    // Bytes the codes never reach stay zero: an early end, and the rest after a delta.
+    cases.push_back(successSame("Rle8EndsBeforeImageIsFull", rle8(2, -2, {2, 9, 0, 0, 1, 9, 0, 1}),
+                                {9, 9, 9, 0}));
     cases.push_back(successSame("Rle8EndAtOnce", rle8(2, -2, {0, 1}), {0, 0, 0, 0}));
     cases.push_back(successSame("Rle8DeltaLeavesImageShort", rle8(2, -2, {2, 9, 0, 2, 1, 1, 0, 1}),
                                 {9, 9, 0, 0}));
+    // A delta may end below the image when nothing more is written.
+    cases.push_back(
+        successSame("Rle8DeltaPastLastRow", rle8(1, -1, {1, 3, 0, 2, 255, 255, 0, 1}), {3}));
     cases.push_back(success("Rle8Of24BitImageWritesBytes",
                             image(1, -1, 24, {0, 3, 1, 2, 3, 0, 0, 1}, kBiRle8), {1, 2, 3},
                             {3, 2, 1}));

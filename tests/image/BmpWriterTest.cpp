@@ -1,6 +1,7 @@
-#include <icosphere/BmpWriter.h>
+#include "TestFiles.h"
 
 #include <icosphere/BmpReader.h>
+#include <icosphere/BmpWriter.h>
 
 #include <gtest/gtest.h>
 
@@ -18,13 +19,6 @@ using icosphere::RgbImage;
 using icosphere::writeFileBytes;
 
 namespace {
-
-std::uint32_t u32At(const std::vector<unsigned char>& bytes, std::size_t offset) {
-    return static_cast<std::uint32_t>(bytes[offset]) |
-           static_cast<std::uint32_t>(bytes[offset + 1]) << 8 |
-           static_cast<std::uint32_t>(bytes[offset + 2]) << 16 |
-           static_cast<std::uint32_t>(bytes[offset + 3]) << 24;
-}
 
 std::uint16_t u16At(const std::vector<unsigned char>& bytes, std::size_t offset) {
     return static_cast<std::uint16_t>(bytes[offset] | bytes[offset + 1] << 8);

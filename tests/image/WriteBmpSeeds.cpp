@@ -1,23 +1,11 @@
 // Writes every BMP test case as a file, to seed the fuzzer: write_bmp_seeds fuzz/seeds/bmp
 #include "BmpCases.h"
 
+#include <icosphere/BmpWriter.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
-
-namespace {
-
-bool writeFile(const std::string& path, const std::vector<unsigned char>& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    const bool written =
-        bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -28,7 +16,7 @@ int main(int argc, char** argv) {
     int written = 0;
     auto write = [&](const std::string& name, const std::vector<unsigned char>& bytes) {
         const std::string path = directory + "/" + name + ".bmp";
-        if (!writeFile(path, bytes)) {
+        if (!icosphere::writeFileBytes(path, bytes)) {
             std::printf("cannot write %s\n", path.c_str());
             return false;
         }

@@ -67,13 +67,17 @@ Bytes hugeClaim() {
     return bytes;
 }
 
-// A 4 x 4 8-bit RLE image whose first run writes 255 bytes into its 16.
-Bytes overflowingRle8() {
+// A 4 x 4 8-bit RLE image whose last run would write below its last row: refused as a whole, so
+// its three bright rows must not show either (runs past a row's end are clipped, as encoders pad
+// rows, but nothing is written below the image).
+Bytes rle8RunBelowTheImage() {
     Bytes bytes = uniformBmp(4, 4, 8, {200});
     putLe32(bytes, 30, 1); // BI_RLE8
     const size_t offset = 54 + 256 * 4;
     bytes.resize(offset);
-    const Bytes runs = {255, 200, 0, 1}; // a run of 255, then the end-of-bitmap code
+    // Three rows of 200 with their row ends, one more row end, which leaves the image, a run there
+    // and the end of the bitmap.
+    const Bytes runs = {4, 200, 0, 0, 4, 200, 0, 0, 4, 200, 0, 0, 0, 0, 4, 200, 0, 1};
     bytes.insert(bytes.end(), runs.begin(), runs.end());
     putLe32(bytes, 10, static_cast<uint32_t>(offset));
     putLe32(bytes, 2, static_cast<uint32_t>(bytes.size()));
@@ -106,7 +110,7 @@ const TextureCase textureCases[] = {
     {"TruncatedPixels", file(cutTo(uniformBmp(8, 8, 24, red24), 54 + 100)), Look::SpecularOnly},
     {"SixteenBit", file(sixteenBitImage()), Look::SpecularOnly},
     {"HugeClaimedSize", file(hugeClaim()), Look::SpecularOnly},
-    {"Rle8RunOverflows", file(overflowingRle8()), Look::SpecularOnly},
+    {"Rle8RunBelowTheImage", file(rle8RunBelowTheImage()), Look::SpecularOnly},
     {"OnePixel", file(uniformBmp(1, 1, 24, blue24)), Look::Blue},
     // 15-byte rows: uploaded at the default 4-byte row alignment, the colours would shift.
     {"OddWidth", file(uniformBmp(5, 3, 24, red24)), Look::Red},

@@ -1,0 +1,340 @@
+// The real icosphere-export, run as a user runs it: its files opened by readers nobody here
+// wrote (Debian's assimp, the Khronos glTF validator, ImageMagick for the texture), and its bad
+// inputs refused with one line, a non-zero status and no file left behind.
+#include "ConsoleProcess.h"
+#include "TemplatePainter.h"
+#include "TestFiles.h"
+#include <icosphere/Icosphere.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+using icosphere::Icosphere;
+
+namespace {
+
+using e2e::ExitResult;
+using e2e::Millis;
+
+const Millis kTimeout{120000};
+
+std::string makeFolder(const std::string& name) {
+    std::string pattern = ::testing::TempDir() + "export_" + name + "_XXXXXX";
+    std::vector<char> path(pattern.begin(), pattern.end());
+    path.push_back('\0');
+    EXPECT_NE(mkdtemp(path.data()), nullptr) << pattern;
+    return path.data();
+}
+
+std::set<std::string> entriesOf(const std::string& folder) {
+    std::set<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") {
+                names.insert(name);
+            }
+        }
+        closedir(dir);
+    }
+    return names;
+}
+
+void removeFolder(const std::string& folder) {
+    for (const std::string& name : entriesOf(folder)) {
+        const std::string path = folder + "/" + name;
+        struct stat info {};
+        if (lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+            removeFolder(path);
+        } else {
+            unlink(path.c_str());
+        }
+    }
+    rmdir(folder.c_str());
+}
+
+ExitResult run(const std::string& program, const std::vector<std::string>& arguments,
+               const std::string& folder,
+               std::vector<std::pair<std::string, std::string>> environment = {}) {
+    e2e::LaunchOptions options;
+    options.program = program;
+    options.arguments = arguments;
+    options.workingDirectory = folder;
+    options.setEnvironment = std::move(environment);
+    e2e::ConsoleProcess process;
+    if (!process.start(options)) {
+        ADD_FAILURE() << "cannot start " << program << ": " << process.error();
+        return {};
+    }
+    return process.waitForExit(kTimeout);
+}
+
+ExitResult runTool(const std::string& name, const std::vector<std::string>& arguments,
+                   const std::string& folder,
+                   std::vector<std::pair<std::string, std::string>> environment = {}) {
+    const std::string program = e2e::findExecutable(name);
+    if (program.empty()) {
+        ADD_FAILURE() << name << " is not installed (scripts/install-deps.sh test installs it)";
+        return {};
+    }
+    return run(program, arguments, folder, std::move(environment));
+}
+
+// "Vertices:  540" from assimp's report, as a number; -1 when missing.
+long reportedCount(const ExitResult& result, const std::string& label) {
+    for (const std::string& line : result.lines) {
+        if (line.rfind(label, 0) == 0) {
+            return std::strtol(line.c_str() + label.size(), nullptr, 10);
+        }
+    }
+    return -1;
+}
+
+struct ReaderCase {
+    const char* name; // the file's name in its own folder
+    int level;
+    bool smooth;
+    const char* texture = nullptr; // the .png beside a .gltf
+};
+
+class ExportReadersTest : public ::testing::TestWithParam<ReaderCase> {};
+
+TEST_P(ExportReadersTest, IndependentReadersOpenTheFile) {
+    const ReaderCase& c = GetParam();
+    const std::string folder = makeFolder("readers");
+    const std::string file = folder + "/" + c.name;
+    std::vector<std::string> arguments = {"--level", std::to_string(c.level), "-o", file};
+    if (c.smooth) {
+        arguments.push_back("--smooth");
+    }
+    const ExitResult exported = run(EXPORT_PROGRAM, arguments, folder);
+    ASSERT_TRUE(exported.exited && exported.status == 0) << e2e::formatConsole(exported);
+    EXPECT_TRUE(exported.lines.empty() && exported.errorLines.empty())
+        << e2e::formatConsole(exported);
+
+    // A raw import (-r): without it assimp runs its post-processing, which joins identical
+    // vertices and splits others, so its counts are no longer the file's. Raw, PLY and glTF
+    // give the file's vertices; OBJ indexes positions, texture coordinates and normals apart,
+    // so assimp makes one vertex per triangle corner.
+    const Icosphere sphere(1.0f, c.level, c.smooth);
+    const std::string extension = file.substr(file.rfind('.') + 1);
+    const long vertices = extension == "obj" ? 3L * sphere.triangleCount() : sphere.vertexCount();
+    const ExitResult info = runTool("assimp", {"info", file, "-r"}, folder);
+    ASSERT_TRUE(info.exited && info.status == 0) << e2e::formatConsole(info);
+    EXPECT_EQ(reportedCount(info, "Vertices:"), vertices) << e2e::formatConsole(info);
+    EXPECT_EQ(reportedCount(info, "Faces:"), static_cast<long>(sphere.triangleCount()));
+
+    if (extension == "gltf" || extension == "glb") {
+        const ExitResult report =
+            runTool("node", {VALIDATOR_SCRIPT, file}, folder, {{"NODE_PATH", VALIDATOR_MODULES}});
+        EXPECT_TRUE(report.exited && report.status == 0) << e2e::formatConsole(report);
+        ASSERT_EQ(report.lines.size(), 1u) << e2e::formatConsole(report);
+        EXPECT_NE(report.lines[0].find(" errors=0 warnings=0 infos=0 hints=0"), std::string::npos)
+            << report.lines[0];
+    }
+    if (extension == "gltf") {
+        // The texture beside it, decoded by ImageMagick, is the template pixel for pixel.
+        const std::string png = folder + "/" + c.texture;
+        const std::string rgb = folder + "/texture.rgb";
+        const ExitResult decoded = runTool("convert", {png, "-depth", "8", "rgb:" + rgb}, folder);
+        ASSERT_TRUE(decoded.exited && decoded.status == 0) << e2e::formatConsole(decoded);
+        const std::vector<unsigned char> pixels = paintTemplate().rgb;
+        EXPECT_TRUE(readFile(rgb) == pixels);
+    }
+    removeFolder(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ExportReadersTest,
+    ::testing::Values(ReaderCase{"flat.obj", 1, false}, ReaderCase{"smooth.obj", 6, true},
+                      ReaderCase{"flat.ply", 6, false}, ReaderCase{"smooth.ply", 1, true},
+                      ReaderCase{"flat.gltf", 1, false, "flat.png"},
+                      ReaderCase{"flat.gltf", 9, false, "flat.png"},
+                      ReaderCase{"smooth.gltf", 2, true, "smooth.png"},
+                      ReaderCase{"smooth.gltf", 25, true, "smooth.png"},
+                      ReaderCase{"a mesh #1.gltf", 3, false, "a_mesh__1.png"},
+                      ReaderCase{"flat.glb", 2, false}, ReaderCase{"flat.glb", 25, false},
+                      ReaderCase{"smooth.glb", 1, true}, ReaderCase{"smooth.glb", 9, true}),
+    [](const ::testing::TestParamInfo<ReaderCase>& info) {
+        std::string name = std::to_string(info.index) + "_";
+        for (const char* p = info.param.name; *p != '\0'; ++p) {
+            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        }
+        return name + "_level" + std::to_string(info.param.level);
+    });
+
+TEST(ExportStdoutTest, ObjGoesToStandardOutput) {
+    const std::string folder = makeFolder("stdout");
+    const ExitResult result = run(EXPORT_PROGRAM, {"--format", "obj", "--level", "2"}, folder);
+    ASSERT_TRUE(result.exited && result.status == 0) << e2e::formatConsole(result);
+    EXPECT_TRUE(result.errorLines.empty());
+    long faces = 0;
+    for (const std::string& line : result.lines) {
+        faces += line.rfind("f ", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(faces, 80);
+    EXPECT_TRUE(entriesOf(folder).empty());
+    removeFolder(folder);
+}
+
+struct ErrorCase {
+    const char* name;
+    std::vector<std::string> arguments; // "{dir}" stands for the case's own folder
+    int status;
+    std::string message;                   // the whole line on standard error, "{dir}" as above
+    bool prefixOnly = false;               // the message's end depends on the machine
+    std::vector<std::string> folders = {}; // made in the folder first
+    int fileSizeLimitBlocks = 0;           // ulimit -f for the run (512-byte blocks); 0: none
+};
+
+std::string withFolder(std::string text, const std::string& folder) {
+    for (std::size_t at; (at = text.find("{dir}")) != std::string::npos;) {
+        text.replace(at, 5, folder);
+    }
+    return text;
+}
+
+class ExportErrorsTest : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(ExportErrorsTest, OneLineNonZeroStatusAndNoFileLeft) {
+    const ErrorCase& c = GetParam();
+    const std::string folder = makeFolder("errors");
+    for (const std::string& name : c.folders) {
+        ASSERT_EQ(mkdir((folder + "/" + name).c_str(), 0755), 0);
+    }
+    const std::set<std::string> before = entriesOf(folder);
+    std::vector<std::string> arguments;
+    for (const std::string& argument : c.arguments) {
+        arguments.push_back(withFolder(argument, folder));
+    }
+    ExitResult result;
+    if (c.fileSizeLimitBlocks > 0) {
+        // The shell ignores SIGXFSZ for the program it becomes, so a write past the limit fails
+        // with EFBIG, as on a full disk, instead of ending the program.
+        std::vector<std::string> shell = {"-c",
+                                          "trap '' XFSZ; ulimit -f " +
+                                              std::to_string(c.fileSizeLimitBlocks) +
+                                              "; exec \"$0\" \"$@\"",
+                                          EXPORT_PROGRAM};
+        shell.insert(shell.end(), arguments.begin(), arguments.end());
+        result = run("/bin/sh", shell, folder);
+    } else {
+        result = run(EXPORT_PROGRAM, arguments, folder);
+    }
+    ASSERT_TRUE(result.exited) << e2e::describeExit(result);
+    EXPECT_EQ(result.status, c.status) << e2e::formatConsole(result);
+    EXPECT_TRUE(result.lines.empty()) << e2e::formatConsole(result);
+    ASSERT_EQ(result.errorLines.size(), 1u) << e2e::formatConsole(result);
+    const std::string expected = "icosphere-export: " + withFolder(c.message, folder);
+    if (c.prefixOnly) {
+        EXPECT_EQ(result.errorLines[0].substr(0, expected.size()), expected);
+    } else {
+        EXPECT_EQ(result.errorLines[0], expected);
+    }
+    EXPECT_EQ(entriesOf(folder), before) << "a file or a temporary file was left behind";
+    removeFolder(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExportErrorsTest,
+    ::testing::Values(
+        ErrorCase{"UnknownOption",
+                  {"--colour", "red", "-o", "{dir}/s.ply"},
+                  2,
+                  "unknown option '--colour' (see --help)"},
+        ErrorCase{"UnknownFormat",
+                  {"--format", "stl", "-o", "{dir}/s.stl"},
+                  2,
+                  "unknown format 'stl': use obj, ply, gltf or glb"},
+        ErrorCase{"UnknownExtension",
+                  {"-o", "{dir}/s.stl"},
+                  2,
+                  "cannot tell the format of '{dir}/s.stl': name it .obj, .ply, .gltf or .glb, "
+                  "or give --format"},
+        ErrorCase{
+            "LevelZero", {"--level", "0", "-o", "{dir}/s.obj"}, 2, "level must be 1..8460 (got 0)"},
+        ErrorCase{"LevelOverflows32Bits",
+                  {"--level", "8461", "--smooth", "-o", "{dir}/s.ply"},
+                  2,
+                  "level must be 1..8460 (got 8461)"},
+        ErrorCase{"LevelTooLargeForGlb",
+                  {"--level", "1410", "-o", "{dir}/s.glb"},
+                  2,
+                  "level must be 1..1409 for a flat .glb, whose length field is 32-bit (got "
+                  "1410)"},
+        ErrorCase{"LevelNeedsMoreMemoryThanTheMachine",
+                  {"--level", "8460", "-o", "{dir}/s.ply"},
+                  1,
+                  "level 8460 needs about ",
+                  true},
+        ErrorCase{"RadiusNotANumber",
+                  {"--radius", "one", "-o", "{dir}/s.ply"},
+                  2,
+                  "radius must be a number, not 'one'"},
+        ErrorCase{"RadiusZero",
+                  {"--radius", "0", "-o", "{dir}/s.ply"},
+                  2,
+                  "radius must be a finite number above 0"},
+        ErrorCase{"RadiusInfinite",
+                  {"--radius", "inf", "-o", "{dir}/s.ply"},
+                  2,
+                  "radius must be a finite number above 0"},
+        ErrorCase{"GlbToStandardOutput",
+                  {"--format", "glb"},
+                  2,
+                  "glb needs an output file: give -o FILE"},
+        ErrorCase{"NoFormatNoFile",
+                  {"--level", "2"},
+                  2,
+                  "give --format obj|ply to write to standard output, or -o FILE"},
+        ErrorCase{"FolderMissing",
+                  {"-o", "{dir}/missing/s.ply"},
+                  1,
+                  "cannot write {dir}/missing/s.ply: No such file or directory"},
+        ErrorCase{"OutputIsAFolder",
+                  {"-o", "{dir}/s.glb"},
+                  1,
+                  "cannot write {dir}/s.glb: Is a directory",
+                  false,
+                  {"s.glb"}},
+        // The .bin beside a .gltf cannot be written: neither the .gltf nor the .png appears.
+        ErrorCase{"GltfBufferIsAFolder",
+                  {"-o", "{dir}/s.gltf"},
+                  1,
+                  "cannot write {dir}/s.bin: Is a directory",
+                  false,
+                  {"s.bin"}},
+        // Writes that fail half-way, as on a full disk.
+        ErrorCase{"PlyWriteFails",
+                  {"--level", "40", "-o", "{dir}/s.ply"},
+                  1,
+                  "cannot write {dir}/s.ply: File too large",
+                  false,
+                  {},
+                  256},
+        ErrorCase{"GlbWriteFails",
+                  {"--level", "40", "--smooth", "-o", "{dir}/s.glb"},
+                  1,
+                  "cannot write {dir}/s.glb: File too large",
+                  false,
+                  {},
+                  256},
+        ErrorCase{"GltfWriteFails",
+                  {"--level", "40", "-o", "{dir}/s.gltf"},
+                  1,
+                  "cannot write {dir}/s.bin: File too large",
+                  false,
+                  {},
+                  256}),
+    [](const ::testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
+
+} // namespace

@@ -1,0 +1,150 @@
+#include "ExportOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+struct Accepted {
+    Args arguments;
+    int level;
+    float radius;
+    bool smooth;
+    MeshFormat format;
+    std::string output;
+};
+
+TEST(ExportOptionsTest, AcceptsTheDocumentedSpellingsAndDefaults) {
+    const Accepted cases[] = {
+        {{"-o", "a.obj"}, 3, 1.0f, false, MeshFormat::obj, "a.obj"},
+        {{"--format", "ply"}, 3, 1.0f, false, MeshFormat::ply, ""},
+        {{"--level", "7", "--radius", "2.5", "--smooth", "-o", "d/s.GLB"},
+         7,
+         2.5f,
+         true,
+         MeshFormat::glb,
+         "d/s.GLB"},
+        {{"--level=12", "--radius=0.5", "--format=gltf", "-o", "x.bin"},
+         12,
+         0.5f,
+         false,
+         MeshFormat::gltf,
+         "x.bin"},
+        // An explicit format wins over the extension; a dot in a folder name is no extension.
+        {{"--format", "obj", "-o", "mesh.ply"}, 3, 1.0f, false, MeshFormat::obj, "mesh.ply"},
+        {{"--level", "0008460", "-o", "a.b/c.ply"},
+         8460,
+         1.0f,
+         false,
+         MeshFormat::ply,
+         "a.b/c.ply"},
+    };
+    for (const Accepted& expected : cases) {
+        const ParsedArguments parsed = parseExportArguments(expected.arguments);
+        ASSERT_TRUE(parsed.ok) << parsed.error;
+        EXPECT_FALSE(parsed.help);
+        EXPECT_EQ(parsed.options.level, expected.level);
+        EXPECT_EQ(parsed.options.radius, expected.radius);
+        EXPECT_EQ(parsed.options.smooth, expected.smooth);
+        EXPECT_EQ(parsed.options.format, expected.format);
+        EXPECT_EQ(parsed.options.output, expected.output);
+    }
+    EXPECT_TRUE(parseExportArguments({"--level", "0", "--help"}).help);
+}
+
+TEST(ExportOptionsTest, RefusesBadInputWithOneLine) {
+    const std::pair<Args, std::string> cases[] = {
+        {{"--levels", "3", "-o", "a.ply"}, "unknown option '--levels' (see --help)"},
+        {{"-O", "a.ply"}, "unknown option '-O' (see --help)"},
+        {{"--smooth=1", "-o", "a.ply"}, "unknown option '--smooth=1' (see --help)"},
+        {{"-o", "a.ply", "--level"}, "--level needs a value (see --help)"},
+        {{"-o", ""}, "-o needs a file name"},
+        {{"--format", "stl", "-o", "a.stl"}, "unknown format 'stl': use obj, ply, gltf or glb"},
+        {{"-o", "a.stl"},
+         "cannot tell the format of 'a.stl': name it .obj, .ply, .gltf or .glb, "
+         "or give --format"},
+        {{"-o", "v1.0/mesh"},
+         "cannot tell the format of 'v1.0/mesh': name it .obj, .ply, .gltf "
+         "or .glb, or give --format"},
+        {{}, "give --format obj|ply to write to standard output, or -o FILE"},
+        {{"--format", "glb"}, "glb needs an output file: give -o FILE"},
+        {{"--format", "gltf"}, "gltf needs an output file: give -o FILE"},
+        {{"--level", "0", "-o", "a.ply"}, "level must be 1..8460 (got 0)"},
+        {{"--level", "-3", "-o", "a.ply"}, "level must be 1..8460 (got -3)"},
+        {{"--level", "8461", "--smooth", "-o", "a.ply"}, "level must be 1..8460 (got 8461)"},
+        {{"--level", "99999999999", "-o", "a.obj"}, "level must be 1..8460 (got 99999999999)"},
+        {{"--level", "1410", "-o", "a.glb"},
+         "level must be 1..1409 for a flat .glb, whose length field is 32-bit (got 1410)"},
+        {{"--level", "2769", "--smooth", "-o", "a.glb"},
+         "level must be 1..2768 for a smooth .glb, whose length field is 32-bit (got 2769)"},
+        {{"--level", "3.5", "-o", "a.ply"}, "level must be a whole number, not '3.5'"},
+        {{"--level", "", "-o", "a.ply"}, "level must be a whole number, not ''"},
+        {{"--radius", "0", "-o", "a.ply"}, "radius must be a finite number above 0"},
+        {{"--radius", "-1", "-o", "a.ply"}, "radius must be a finite number above 0"},
+        {{"--radius", "nan", "-o", "a.ply"}, "radius must be a finite number above 0"},
+        {{"--radius", "inf", "-o", "a.ply"}, "radius must be a finite number above 0"},
+        {{"--radius", "1e39", "-o", "a.ply"}, "radius must be a finite number above 0"},
+        {{"--radius", "2m", "-o", "a.ply"}, "radius must be a number, not '2m'"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        const ParsedArguments parsed = parseExportArguments(arguments);
+        EXPECT_FALSE(parsed.ok) << message;
+        EXPECT_EQ(parsed.error, message);
+    }
+}
+
+// The limits follow from the 32-bit counts: 60 n^2 indices (and flat vertices) below 2^32, and
+// a .glb's whole length (32 bytes a vertex, 4 an index, 1 MiB kept for JSON and texture).
+TEST(ExportOptionsTest, LargestLevelsKeepEveryCountIn32Bits) {
+    const auto fitsIn32 = [](std::uint64_t value) { return value <= 0xFFFFFFFFu; };
+    const auto indices = [](std::uint64_t n) { return 60 * n * n; };
+    for (const bool smooth : {false, true}) {
+        const auto n = static_cast<std::uint64_t>(largestLevel(smooth, MeshFormat::ply));
+        EXPECT_TRUE(fitsIn32(indices(n)));
+        EXPECT_FALSE(fitsIn32(indices(n + 1)));
+        EXPECT_EQ(largestLevel(smooth, MeshFormat::obj), static_cast<int>(n));
+        EXPECT_EQ(largestLevel(smooth, MeshFormat::gltf), static_cast<int>(n));
+    }
+    const auto glbMesh = [&](std::uint64_t n, std::uint64_t vertices) {
+        return 32 * vertices + 4 * indices(n) + (1u << 20);
+    };
+    const auto flat = static_cast<std::uint64_t>(largestLevel(false, MeshFormat::glb));
+    EXPECT_TRUE(fitsIn32(glbMesh(flat, 60 * flat * flat)));
+    EXPECT_FALSE(fitsIn32(glbMesh(flat + 1, 60 * (flat + 1) * (flat + 1))));
+    // A smooth build has at most (n + 1)(10 n + 1) + 20 n vertices before welding: the grid
+    // points of the 20 faces less the shared corners, with the seam copies.
+    const auto smooth = static_cast<std::uint64_t>(largestLevel(true, MeshFormat::glb));
+    const auto smoothVertices = [](std::uint64_t n) { return 10 * (n + 1) * (n + 2) - 38; };
+    EXPECT_TRUE(fitsIn32(glbMesh(smooth, smoothVertices(smooth))));
+    EXPECT_FALSE(fitsIn32(glbMesh(smooth + 1, smoothVertices(smooth + 1))));
+}
+
+TEST(ExportOptionsTest, MemoryEstimateCoversTheLibraryArrays) {
+    // Flat: 60 n^2 vertices of 64 bytes in four arrays, and as many 4-byte indices.
+    EXPECT_EQ(sphereMemoryBytes(100, false), 60u * 100 * 100 * 68);
+    // Smooth: far fewer vertices, plus the welding map.
+    EXPECT_LT(sphereMemoryBytes(100, true), sphereMemoryBytes(100, false) / 3);
+    EXPECT_GT(sphereMemoryBytes(100, true), 60u * 100 * 100 * 4 + 10u * 100 * 100 * 64);
+}
+
+TEST(ExportOptionsTest, HelpFitsOneScreen) {
+    const std::string help = usageText();
+    int lines = 0;
+    std::size_t start = 0;
+    for (std::size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1) {
+        EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
+        ++lines;
+    }
+    EXPECT_LE(lines, 24);
+    EXPECT_EQ(start, help.size()) << "the help ends with a newline";
+    EXPECT_NE(help.find("--level N"), std::string::npos);
+    EXPECT_NE(help.find("1..8460"), std::string::npos);
+}
+
+} // namespace

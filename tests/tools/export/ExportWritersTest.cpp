@@ -1,0 +1,167 @@
+// The writers put out exactly the library's arrays, with t turned where a format counts it from
+// the bottom. The files are read back here byte by byte; the readers test opens them with
+// independent readers.
+#include "ByteSink.h"
+#include "MeshWriters.h"
+#include <icosphere/Icosphere.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using icosphere::Icosphere;
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+template <typename Write> Bytes written(Write&& write) {
+    std::FILE* file = std::tmpfile();
+    EXPECT_NE(file, nullptr);
+    if (file == nullptr) {
+        return {};
+    }
+    {
+        ByteSink sink(file, nullptr);
+        write(sink);
+        EXPECT_TRUE(sink.ok());
+    }
+    std::fflush(file);
+    Bytes bytes(static_cast<std::size_t>(std::ftell(file)));
+    std::rewind(file);
+    EXPECT_EQ(std::fread(bytes.data(), 1, bytes.size(), file), bytes.size());
+    std::fclose(file);
+    return bytes;
+}
+
+template <typename T> T at(const Bytes& bytes, std::size_t offset) {
+    T value;
+    std::memcpy(&value, bytes.data() + offset, sizeof value);
+    return value;
+}
+
+bool sameBytes(const Bytes& bytes, std::size_t offset, const void* data, std::size_t size) {
+    return offset + size <= bytes.size() && std::memcmp(bytes.data() + offset, data, size) == 0;
+}
+
+class ExportWritersTest : public ::testing::TestWithParam<bool> {
+protected:
+    // Level 5 has seam vertices and vertices welded only in part when smooth.
+    const Icosphere sphere{1.5f, 5, GetParam()};
+};
+
+TEST_P(ExportWritersTest, PlyHoldsTheArraysWithTFromTheBottom) {
+    const Bytes ply = written([&](ByteSink& out) { writePly(out, sphere); });
+    const std::string text(ply.begin(), ply.end());
+    const std::string end = "end_header\n";
+    const std::size_t body = text.find(end) + end.size();
+    ASSERT_NE(text.find("element vertex " + std::to_string(sphere.vertexCount()) + "\n"),
+              std::string::npos);
+    ASSERT_NE(text.find("element face " + std::to_string(sphere.triangleCount()) + "\n"),
+              std::string::npos);
+    ASSERT_EQ(ply.size(), body + 32u * sphere.vertexCount() + 13u * sphere.triangleCount());
+    const std::vector<float>& vertices = sphere.interleaved();
+    for (std::size_t v = 0; v < sphere.vertexCount(); ++v) {
+        const std::size_t offset = body + 32 * v;
+        ASSERT_TRUE(sameBytes(ply, offset, &vertices[8 * v], 7 * sizeof(float))) << v;
+        ASSERT_EQ(at<float>(ply, offset + 28), 1.0f - vertices[8 * v + 7]) << v;
+    }
+    const std::size_t faces = body + 32u * sphere.vertexCount();
+    for (std::size_t f = 0; f < sphere.triangleCount(); ++f) {
+        ASSERT_EQ(ply[faces + 13 * f], 3);
+        ASSERT_TRUE(sameBytes(ply, faces + 13 * f + 1, &sphere.indices()[3 * f], 12)) << f;
+    }
+}
+
+TEST_P(ExportWritersTest, ObjReadsBackAsTheArraysWithTFromTheBottom) {
+    const Bytes obj = written([&](ByteSink& out) { writeObj(out, sphere); });
+    std::istringstream lines(std::string(obj.begin(), obj.end()));
+    std::vector<float> v, vt, vn;
+    std::vector<std::uint32_t> f;
+    for (std::string tag; lines >> tag;) {
+        std::string x, y, z;
+        if (tag == "#") {
+            std::getline(lines, x);
+        } else if (tag == "vt") {
+            lines >> x >> y;
+            vt.push_back(std::strtof(x.c_str(), nullptr));
+            vt.push_back(std::strtof(y.c_str(), nullptr));
+        } else if (tag == "f") {
+            for (int c = 0; c < 3; ++c) {
+                lines >> x;
+                const unsigned long index = std::strtoul(x.c_str(), nullptr, 10);
+                ASSERT_EQ(x, std::to_string(index) + "/" + std::to_string(index) + "/" +
+                                 std::to_string(index));
+                f.push_back(static_cast<std::uint32_t>(index - 1));
+            }
+        } else {
+            ASSERT_TRUE(tag == "v" || tag == "vn") << tag;
+            lines >> x >> y >> z;
+            for (const std::string* value : {&x, &y, &z}) {
+                (tag == "v" ? v : vn).push_back(std::strtof(value->c_str(), nullptr));
+            }
+        }
+    }
+    EXPECT_EQ(v, sphere.positions());
+    EXPECT_EQ(vn, sphere.normals());
+    EXPECT_EQ(f, sphere.indices());
+    const std::vector<float>& st = sphere.texCoords();
+    ASSERT_EQ(vt.size(), st.size());
+    for (std::size_t i = 0; i < vt.size(); i += 2) {
+        ASSERT_EQ(vt[i], st[i]) << i;
+        ASSERT_EQ(vt[i + 1], 1.0f - st[i + 1]) << i;
+    }
+}
+
+TEST_P(ExportWritersTest, GlbChunksHoldTheArraysAndTheImage) {
+    const Bytes png = {0x89, 'P', 'N', 'G', 1, 2, 3}; // the writer does not look inside
+    const std::string json = gltfJson(sphere, {}, png.size());
+    const Bytes glb =
+        written([&](ByteSink& out) { EXPECT_TRUE(writeGlb(out, sphere, json, png)); });
+    ASSERT_GE(glb.size(), 28u);
+    EXPECT_EQ(at<std::uint32_t>(glb, 0), 0x46546C67u);
+    EXPECT_EQ(at<std::uint32_t>(glb, 4), 2u);
+    EXPECT_EQ(at<std::uint32_t>(glb, 8), glb.size());
+    EXPECT_EQ(glb.size(), glbBytes(sphere, json, png.size()));
+    const auto jsonChunk = at<std::uint32_t>(glb, 12);
+    EXPECT_EQ(jsonChunk, (json.size() + 3) / 4 * 4);
+    EXPECT_EQ(at<std::uint32_t>(glb, 16), 0x4E4F534Au);
+    EXPECT_TRUE(sameBytes(glb, 20, json.data(), json.size()));
+    const std::size_t bin = 20 + jsonChunk;
+    const std::size_t vertexBytes = sphere.interleaved().size() * sizeof(float);
+    const std::size_t indexBytes = sphere.indices().size() * sizeof(std::uint32_t);
+    EXPECT_EQ(at<std::uint32_t>(glb, bin), vertexBytes + indexBytes + 8);
+    EXPECT_EQ(at<std::uint32_t>(glb, bin + 4), 0x004E4942u);
+    EXPECT_TRUE(sameBytes(glb, bin + 8, sphere.interleaved().data(), vertexBytes));
+    EXPECT_TRUE(sameBytes(glb, bin + 8 + vertexBytes, sphere.indices().data(), indexBytes));
+    EXPECT_TRUE(sameBytes(glb, bin + 8 + vertexBytes + indexBytes, png.data(), png.size()));
+    EXPECT_EQ(glb.back(), 0);
+}
+
+TEST_P(ExportWritersTest, GltfBufferIsTheArraysAsTheyAre) {
+    const Bytes buffer = written([&](ByteSink& out) { writeGltfBuffer(out, sphere); });
+    const std::size_t vertexBytes = sphere.interleaved().size() * sizeof(float);
+    ASSERT_EQ(buffer.size(), gltfBufferBytes(sphere));
+    EXPECT_TRUE(sameBytes(buffer, 0, sphere.interleaved().data(), vertexBytes));
+    EXPECT_TRUE(sameBytes(buffer, vertexBytes, sphere.indices().data(),
+                          sphere.indices().size() * sizeof(std::uint32_t)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, ExportWritersTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Smooth" : "Flat";
+                         });
+
+TEST(ExportSidecarTest, NamesAreTheirOwnUris) {
+    EXPECT_EQ(sidecarName("sphere-1_a.b", "bin"), "sphere-1_a.b.bin");
+    EXPECT_EQ(sidecarName("my mesh#1%?", "png"), "my_mesh_1__.png");
+    EXPECT_EQ(sidecarName("\xC3\xA9", "bin"), "__.bin");
+}
+
+} // namespace

@@ -1,0 +1,273 @@
+#include "ExportOptions.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr std::uint64_t kMax32 = 0xFFFFFFFFu;
+// Room in a .glb for everything but the mesh: the headers, the JSON chunk (a few KiB) and the
+// texture PNG (tens of KiB). The writer checks the real total as well.
+constexpr std::uint64_t kGlbReserve = std::uint64_t{1} << 20;
+// Levels are searched up to here; far beyond any level whose counts fit in 32 bits.
+constexpr int kLevelSearchEnd = 1 << 20;
+
+std::uint64_t indexCount(int level) {
+    const auto n = static_cast<std::uint64_t>(level);
+    return 60 * n * n;
+}
+
+// Vertices of a smooth build, at most: the 22 base vertices and one per grid point of every
+// face but its corners, before welding merges the shared ones.
+std::uint64_t smoothVertexBound(int level) {
+    if (level < 2) {
+        return 22;
+    }
+    const auto n = static_cast<std::uint64_t>(level);
+    return 22 + 20 * ((n + 1) * (n + 2) / 2 - 3);
+}
+
+std::uint64_t vertexBound(int level, bool smooth) {
+    return smooth ? smoothVertexBound(level) : indexCount(level);
+}
+
+// The library reports its index count (60 n^2, flat and smooth alike; a flat build has as many
+// vertices) as a 32-bit number, so that count bounds every build: n <= 8460. A smooth build's
+// vertex numbers alone (about 10 n^2) would allow more, its index count does not.
+bool countsFit(int level) {
+    return indexCount(level) <= kMax32;
+}
+
+// A .glb states its whole length in 32 bits: 32 bytes per vertex and 4 per index, plus the rest.
+bool glbFits(int level, bool smooth) {
+    return countsFit(level) &&
+           32 * vertexBound(level, smooth) + 4 * indexCount(level) <= kMax32 - kGlbReserve;
+}
+
+bool fits(int level, bool smooth, MeshFormat format) {
+    return format == MeshFormat::glb ? glbFits(level, smooth) : countsFit(level);
+}
+
+std::string lowerCase(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+// A whole number, perhaps negative; values out of range come out as 0 or kLevelSearchEnd, so
+// that the range check refuses them with the rest.
+bool parseLevel(const std::string& text, int& level) {
+    const bool negative = !text.empty() && text[0] == '-';
+    const std::size_t first = negative ? 1 : 0;
+    if (text.size() == first || text.find_first_not_of("0123456789", first) != std::string::npos) {
+        return false;
+    }
+    const std::size_t significant = text.find_first_not_of('0', first);
+    const std::size_t digits = significant == std::string::npos ? 0 : text.size() - significant;
+    if (negative || digits == 0) {
+        level = 0;
+    } else {
+        level = digits > 7 ? kLevelSearchEnd
+                           : static_cast<int>(std::strtol(text.c_str() + significant, nullptr, 10));
+    }
+    return true;
+}
+
+bool parseRadius(const std::string& text, float& radius) {
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) {
+        return false;
+    }
+    char* end = nullptr;
+    radius = std::strtof(text.c_str(), &end);
+    return *end == '\0';
+}
+
+ParsedArguments failure(std::string error) {
+    ParsedArguments parsed;
+    parsed.error = std::move(error);
+    return parsed;
+}
+
+// Splits "--name=value" into name and value; other arguments keep their whole text as name.
+void splitOption(const std::string& argument, std::string& name, std::string& value,
+                 bool& hasValue) {
+    const std::size_t equals = argument.find('=');
+    hasValue = argument.rfind("--", 0) == 0 && equals != std::string::npos;
+    name = hasValue ? argument.substr(0, equals) : argument;
+    value = hasValue ? argument.substr(equals + 1) : std::string();
+}
+
+std::string levelRange(const ExportOptions& options) {
+    std::string range =
+        "level must be 1.." + std::to_string(largestLevel(options.smooth, options.format));
+    if (options.format == MeshFormat::glb) {
+        range += std::string(" for a ") + (options.smooth ? "smooth" : "flat") +
+                 " .glb, whose length field is 32-bit";
+    }
+    return range;
+}
+
+// The checks that need every option: format, output and level against each other.
+ParsedArguments finish(ExportOptions options, bool levelGiven, const std::string& levelText) {
+    if (options.format == MeshFormat::none) {
+        if (options.output.empty()) {
+            return failure("give --format obj|ply to write to standard output, or -o FILE");
+        }
+        options.format = formatFromName(options.output);
+        if (options.format == MeshFormat::none) {
+            return failure("cannot tell the format of '" + options.output +
+                           "': name it .obj, .ply, .gltf or .glb, or give --format");
+        }
+    }
+    if (options.output.empty() &&
+        (options.format == MeshFormat::gltf || options.format == MeshFormat::glb)) {
+        return failure(std::string(formatName(options.format)) +
+                       " needs an output file: give -o FILE");
+    }
+    if (levelGiven && (options.level < 1 || !fits(options.level, options.smooth, options.format))) {
+        return failure(levelRange(options) + " (got " + levelText + ")");
+    }
+    if (!std::isfinite(options.radius) || options.radius <= 0.0f) {
+        return failure("radius must be a finite number above 0");
+    }
+    ParsedArguments parsed;
+    parsed.ok = true;
+    parsed.options = options;
+    return parsed;
+}
+
+} // namespace
+
+MeshFormat formatFromName(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    const std::size_t slash = name.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+        return MeshFormat::none;
+    }
+    const std::string extension = lowerCase(name.substr(dot + 1));
+    for (MeshFormat format :
+         {MeshFormat::obj, MeshFormat::ply, MeshFormat::gltf, MeshFormat::glb}) {
+        if (extension == formatName(format)) {
+            return format;
+        }
+    }
+    return MeshFormat::none;
+}
+
+const char* formatName(MeshFormat format) {
+    switch (format) {
+    case MeshFormat::obj:
+        return "obj";
+    case MeshFormat::ply:
+        return "ply";
+    case MeshFormat::gltf:
+        return "gltf";
+    case MeshFormat::glb:
+        return "glb";
+    case MeshFormat::none:
+        break;
+    }
+    return "none";
+}
+
+int largestLevel(bool smooth, MeshFormat format) {
+    int low = 1; // fits
+    int high = kLevelSearchEnd;
+    while (high - low > 1) {
+        const int middle = low + (high - low) / 2;
+        (fits(middle, smooth, format) ? low : high) = middle;
+    }
+    return low;
+}
+
+std::uint64_t sphereMemoryBytes(int level, bool smooth) {
+    // Per vertex: positions, normals, texture coordinates and the interleaved copy, 64 bytes.
+    std::uint64_t bytes = 64 * vertexBound(level, smooth) + 4 * indexCount(level);
+    if (smooth) {
+        // The welding map: one 32-bit cell per lattice step of the texture, S / n by T / n.
+        const double n = level;
+        bytes +=
+            static_cast<std::uint64_t>(4.0 * (n * 1024.0 / 93.0 + 1.0) * (n * 512.0 / 161.0 + 1.0));
+    }
+    return bytes;
+}
+
+ParsedArguments parseExportArguments(const std::vector<std::string>& arguments) {
+    ExportOptions options;
+    bool levelGiven = false;
+    std::string levelText;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string name;
+        std::string value;
+        bool hasValue = false;
+        splitOption(arguments[i], name, value, hasValue);
+        const bool takesValue =
+            name == "--level" || name == "--radius" || name == "--format" || name == "-o";
+        if (name == "--help" && !hasValue) {
+            ParsedArguments parsed;
+            parsed.ok = true;
+            parsed.help = true;
+            return parsed;
+        }
+        if (name == "--smooth" && !hasValue) {
+            options.smooth = true;
+            continue;
+        }
+        if (!takesValue) {
+            return failure("unknown option '" + arguments[i] + "' (see --help)");
+        }
+        if (!hasValue) {
+            if (i + 1 == arguments.size()) {
+                return failure(name + " needs a value (see --help)");
+            }
+            value = arguments[++i];
+        }
+        if (name == "--level") {
+            if (!parseLevel(value, options.level)) {
+                return failure("level must be a whole number, not '" + value + "'");
+            }
+            levelGiven = true;
+            levelText = value;
+        } else if (name == "--radius") {
+            if (!parseRadius(value, options.radius)) {
+                return failure("radius must be a number, not '" + value + "'");
+            }
+        } else if (name == "--format") {
+            options.format = formatFromName("." + value);
+            if (options.format == MeshFormat::none) {
+                return failure("unknown format '" + value + "': use obj, ply, gltf or glb");
+            }
+        } else if (value.empty()) {
+            return failure("-o needs a file name");
+        } else {
+            options.output = value;
+        }
+    }
+    return finish(options, levelGiven, levelText);
+}
+
+std::string usageText() {
+    const auto level = [](bool smooth, MeshFormat format) {
+        return std::to_string(largestLevel(smooth, format));
+    };
+    return "usage: icosphere-export [--level N] [--radius R] [--smooth]\n"
+           "                        [--format obj|ply|gltf|glb] [-o FILE]\n"
+           "Writes the icosphere mesh: positions, normals, texture coordinates, triangles.\n"
+           "  --level N    subdivision level, default 3: 1.." +
+           level(false, MeshFormat::ply) + " flat, 1.." + level(true, MeshFormat::ply) +
+           " smooth;\n"
+           "               in a .glb (32-bit length) 1.." +
+           level(false, MeshFormat::glb) + " flat, 1.." + level(true, MeshFormat::glb) +
+           " smooth.\n"
+           "               The sphere needs about 4 KB x N^2 of memory flat, 1 KB x N^2\n"
+           "               smooth, and the machine must have it.\n"
+           "  --radius R   sphere radius, a finite number above 0 (default 1)\n"
+           "  --smooth     shared vertices, normals from the centre (default: flat faces)\n"
+           "  --format F   obj (text), ply (binary), gltf (.gltf with .bin and .png beside\n"
+           "               it) or glb; by default from the extension of FILE\n"
+           "  -o FILE      output file (default: standard output, obj and ply only)\n"
+           "  --help       this text\n"
+           "glTF files carry the template texture. A file appears only once complete.\n";
+}

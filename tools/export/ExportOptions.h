@@ -1,0 +1,40 @@
+// The command line of icosphere-export, parsed without side effects so that tests can call it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class MeshFormat { none, obj, ply, gltf, glb };
+
+struct ExportOptions {
+    int level = 3;
+    float radius = 1.0f;
+    bool smooth = false;
+    MeshFormat format = MeshFormat::none; // after parsing: never none
+    std::string output;                   // empty: standard output (obj and ply only)
+};
+
+struct ParsedArguments {
+    bool ok = false;
+    bool help = false;
+    ExportOptions options;
+    std::string error; // one line, when not ok
+};
+
+// The arguments after the program name.
+ParsedArguments parseExportArguments(const std::vector<std::string>& arguments);
+
+// "obj", "ply", "gltf", "glb" (case-insensitive extension of `path`), or none.
+MeshFormat formatFromName(const std::string& name);
+const char* formatName(MeshFormat format);
+
+// The largest level whose counts fit the library's 32-bit counts and, for .glb, the file's own
+// 32-bit length field.
+int largestLevel(bool smooth, MeshFormat format);
+
+// Bytes the library holds for a build at this level, at most (its arrays and, smooth, its map).
+std::uint64_t sphereMemoryBytes(int level, bool smooth);
+
+// The --help text: one screen.
+std::string usageText();

@@ -1,0 +1,295 @@
+#include "MeshWriters.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <limits>
+
+using icosphere::Icosphere;
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+              "PLY, glTF and GLB are written from the arrays as they lie in memory");
+
+namespace {
+
+// Vertices and faces are converted in chunks of about 256 KiB: small enough to stay in the
+// core's cache until the kernel copies them out, large enough to keep system calls few.
+constexpr std::size_t kChunkVertices = 8192;
+constexpr std::size_t kChunkFaces = 16384;
+constexpr std::size_t kTextChunk = std::size_t{1} << 20;
+constexpr std::size_t kFloatsPerVertex = 8; // the interleaved layout
+
+constexpr std::uint32_t kGlbMagic = 0x46546C67;     // "glTF"
+constexpr std::uint32_t kGlbJsonChunk = 0x4E4F534A; // "JSON"
+constexpr std::uint32_t kGlbBinChunk = 0x004E4942;  // "BIN\0"
+
+std::size_t padTo4(std::size_t size) {
+    return (size + 3) & ~std::size_t{3};
+}
+
+// Text assembled in a buffer and handed on in chunks.
+class TextChunks {
+public:
+    explicit TextChunks(ByteSink& out) : out_(out) { text_.reserve(kTextChunk + 256); }
+    ~TextChunks() { flush(); }
+    TextChunks(const TextChunks&) = delete;
+    TextChunks& operator=(const TextChunks&) = delete;
+
+    void add(const char* text) { text_.append(text); }
+    void add(float value) { addNumber(value); }
+    void add(std::uint64_t value) { addNumber(value); }
+    // Ends a line; a full buffer goes to the sink.
+    void endLine() {
+        text_.push_back('\n');
+        if (text_.size() >= kTextChunk) {
+            flush();
+        }
+    }
+    void flush() {
+        out_.write(text_);
+        text_.clear();
+    }
+
+private:
+    // The shortest text that reads back as the same value.
+    template <typename T> void addNumber(T value) {
+        char number[32];
+        const auto result = std::to_chars(number, number + sizeof number, value);
+        text_.append(number, result.ptr);
+    }
+
+    ByteSink& out_;
+    std::string text_;
+};
+
+void objTriples(TextChunks& text, const char* tag, const std::vector<float>& values) {
+    for (std::size_t i = 0; i + 2 < values.size(); i += 3) {
+        text.add(tag);
+        text.add(values[i]);
+        text.add(" ");
+        text.add(values[i + 1]);
+        text.add(" ");
+        text.add(values[i + 2]);
+        text.endLine();
+    }
+}
+
+// A (x, y, z) triple of floats as JSON, each the float's exact value.
+std::string jsonVec3(const float* v) {
+    std::string text = "[";
+    for (int i = 0; i < 3; ++i) {
+        char number[32];
+        const auto result =
+            std::to_chars(number, number + sizeof number, static_cast<double>(v[i]));
+        text.append(number, result.ptr);
+        text += i < 2 ? "," : "]";
+    }
+    return text;
+}
+
+// The bounds of the positions, which glTF requires on the POSITION accessor.
+void positionBounds(const std::vector<float>& positions, float* low, float* high) {
+    for (int c = 0; c < 3; ++c) {
+        low[c] = std::numeric_limits<float>::infinity();
+        high[c] = -std::numeric_limits<float>::infinity();
+    }
+    for (std::size_t i = 0; i + 2 < positions.size(); i += 3) {
+        for (int c = 0; c < 3; ++c) {
+            low[c] = std::min(low[c], positions[i + c]);
+            high[c] = std::max(high[c], positions[i + c]);
+        }
+    }
+}
+
+std::string number(std::uint64_t value) {
+    return std::to_string(value);
+}
+
+std::uint64_t vertexBytes(const Icosphere& sphere) {
+    return std::uint64_t{sphere.vertexCount()} * 32;
+}
+
+std::uint64_t indexBytes(const Icosphere& sphere) {
+    return std::uint64_t{sphere.indexCount()} * 4;
+}
+
+// The vertices straight from the interleaved array, then the indices straight from theirs.
+void writeVerticesAndIndices(ByteSink& out, const Icosphere& sphere) {
+    out.write(sphere.interleaved().data(), sphere.interleaved().size() * sizeof(float));
+    out.write(sphere.indices().data(), sphere.indices().size() * sizeof(std::uint32_t));
+}
+
+void writeU32(ByteSink& out, std::uint32_t value) {
+    out.write(&value, sizeof value);
+}
+
+} // namespace
+
+void writeObj(ByteSink& out, const Icosphere& sphere) {
+    TextChunks text(out);
+    text.add("# icosphere-export: level ");
+    text.add(std::uint64_t(sphere.subdivision()));
+    text.add(sphere.smooth() ? ", smooth, " : ", flat, ");
+    text.add(std::uint64_t{sphere.vertexCount()});
+    text.add(" vertices, ");
+    text.add(std::uint64_t{sphere.triangleCount()});
+    text.add(" triangles");
+    text.endLine();
+    objTriples(text, "v ", sphere.positions());
+    const std::vector<float>& st = sphere.texCoords();
+    for (std::size_t i = 0; i + 1 < st.size(); i += 2) {
+        text.add("vt ");
+        text.add(st[i]);
+        text.add(" ");
+        text.add(1.0f - st[i + 1]);
+        text.endLine();
+    }
+    objTriples(text, "vn ", sphere.normals());
+    const std::vector<std::uint32_t>& indices = sphere.indices();
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+        text.add("f");
+        for (std::size_t c = 0; c < 3; ++c) {
+            const std::uint64_t v = std::uint64_t{indices[i + c]} + 1;
+            text.add(" ");
+            text.add(v);
+            text.add("/");
+            text.add(v);
+            text.add("/");
+            text.add(v);
+        }
+        text.endLine();
+    }
+}
+
+void writePly(ByteSink& out, const Icosphere& sphere) {
+    out.write("ply\n"
+              "format binary_little_endian 1.0\n"
+              "comment written by icosphere-export\n"
+              "element vertex " +
+              number(sphere.vertexCount()) +
+              "\n"
+              "property float x\nproperty float y\nproperty float z\n"
+              "property float nx\nproperty float ny\nproperty float nz\n"
+              "property float s\nproperty float t\n"
+              "element face " +
+              number(sphere.triangleCount()) +
+              "\n"
+              "property list uchar uint vertex_indices\n"
+              "end_header\n");
+    const std::vector<float>& vertices = sphere.interleaved();
+    std::vector<float> chunk(kChunkVertices * kFloatsPerVertex);
+    for (std::size_t first = 0; first < vertices.size(); first += chunk.size()) {
+        const std::size_t count = std::min(chunk.size(), vertices.size() - first);
+        const float* from = vertices.data() + first;
+        for (std::size_t v = 0; v < count; v += kFloatsPerVertex) {
+            std::memcpy(&chunk[v], from + v, (kFloatsPerVertex - 1) * sizeof(float));
+            chunk[v + kFloatsPerVertex - 1] = 1.0f - from[v + kFloatsPerVertex - 1];
+        }
+        out.write(chunk.data(), count * sizeof(float));
+    }
+    constexpr std::size_t faceBytes = 1 + 3 * sizeof(std::uint32_t);
+    const std::vector<std::uint32_t>& indices = sphere.indices();
+    std::vector<unsigned char> faces(kChunkFaces * faceBytes);
+    for (std::size_t first = 0; first < indices.size(); first += 3 * kChunkFaces) {
+        const std::size_t count = std::min(kChunkFaces, (indices.size() - first) / 3);
+        for (std::size_t f = 0; f < count; ++f) {
+            unsigned char* face = faces.data() + f * faceBytes;
+            face[0] = 3;
+            std::memcpy(face + 1, indices.data() + first + 3 * f, 3 * sizeof(std::uint32_t));
+        }
+        out.write(faces.data(), count * faceBytes);
+    }
+}
+
+std::string gltfJson(const Icosphere& sphere, const GltfLinks& links, std::size_t pngBytes) {
+    float low[3];
+    float high[3];
+    positionBounds(sphere.positions(), low, high);
+    const bool glb = links.bufferUri.empty();
+    const std::uint64_t vertices = vertexBytes(sphere);
+    const std::uint64_t indices = indexBytes(sphere);
+    const std::uint64_t bufferBytes =
+        glb ? vertices + indices + padTo4(pngBytes) : vertices + indices;
+    const std::string count = number(sphere.vertexCount());
+    const std::string vertexAccessor =
+        "{\"bufferView\":0,\"componentType\":5126,\"count\":" + count + ",\"byteOffset\":";
+    std::string json =
+        "{\"asset\":{\"version\":\"2.0\",\"generator\":\"icosphere-export\"},"
+        "\"scene\":0,\"scenes\":[{\"nodes\":[0]}],"
+        "\"nodes\":[{\"name\":\"icosphere\",\"mesh\":0,"
+        "\"rotation\":[-0.7071067811865476,0,0,0.7071067811865476]}],"
+        "\"meshes\":[{\"name\":\"icosphere\",\"primitives\":[{\"attributes\":"
+        "{\"POSITION\":0,\"NORMAL\":1,\"TEXCOORD_0\":2},\"indices\":3,\"material\":0}]}],"
+        "\"materials\":[{\"name\":\"template\",\"pbrMetallicRoughness\":"
+        "{\"baseColorTexture\":{\"index\":0},\"metallicFactor\":0}}],"
+        "\"textures\":[{\"sampler\":0,\"source\":0}],"
+        "\"samplers\":[{\"magFilter\":9729,\"minFilter\":9987,\"wrapS\":33071,\"wrapT\":33071}],";
+    json += glb ? "\"images\":[{\"bufferView\":2,\"mimeType\":\"image/png\"}],"
+                : "\"images\":[{\"uri\":\"" + links.imageUri + "\"}],";
+    json += "\"buffers\":[{";
+    if (!glb) {
+        json += "\"uri\":\"" + links.bufferUri + "\",";
+    }
+    json += "\"byteLength\":" + number(bufferBytes) + "}],";
+    json +=
+        "\"bufferViews\":[{\"buffer\":0,\"byteOffset\":0,\"byteLength\":" + number(vertices) +
+        ",\"byteStride\":32,\"target\":34962},{\"buffer\":0,\"byteOffset\":" + number(vertices) +
+        ",\"byteLength\":" + number(indices) + ",\"target\":34963}";
+    if (glb) {
+        json += ",{\"buffer\":0,\"byteOffset\":" + number(vertices + indices) +
+                ",\"byteLength\":" + number(pngBytes) + "}";
+    }
+    json += "],\"accessors\":[" + vertexAccessor + "0,\"type\":\"VEC3\",\"min\":" + jsonVec3(low) +
+            ",\"max\":" + jsonVec3(high) + "}," + vertexAccessor + "12,\"type\":\"VEC3\"}," +
+            vertexAccessor + "24,\"type\":\"VEC2\"}," +
+            "{\"bufferView\":1,\"componentType\":5125,\"count\":" + number(sphere.indexCount()) +
+            ",\"type\":\"SCALAR\"}]}";
+    return json;
+}
+
+void writeGltfBuffer(ByteSink& out, const Icosphere& sphere) {
+    writeVerticesAndIndices(out, sphere);
+}
+
+std::uint64_t gltfBufferBytes(const Icosphere& sphere) {
+    return vertexBytes(sphere) + indexBytes(sphere);
+}
+
+std::uint64_t glbBytes(const Icosphere& sphere, const std::string& json, std::size_t pngBytes) {
+    return 12 + 8 + padTo4(json.size()) + 8 + gltfBufferBytes(sphere) + padTo4(pngBytes);
+}
+
+bool writeGlb(ByteSink& out, const Icosphere& sphere, const std::string& gltf,
+              const std::vector<unsigned char>& png) {
+    const std::uint64_t total = glbBytes(sphere, gltf, png.size());
+    if (total > std::numeric_limits<std::uint32_t>::max()) {
+        return false;
+    }
+    std::string json = gltf;
+    json.resize(padTo4(json.size()), ' ');
+    writeU32(out, kGlbMagic);
+    writeU32(out, 2);
+    writeU32(out, static_cast<std::uint32_t>(total));
+    writeU32(out, static_cast<std::uint32_t>(json.size()));
+    writeU32(out, kGlbJsonChunk);
+    out.write(json);
+    writeU32(out, static_cast<std::uint32_t>(gltfBufferBytes(sphere) + padTo4(png.size())));
+    writeU32(out, kGlbBinChunk);
+    writeVerticesAndIndices(out, sphere);
+    out.write(png.data(), png.size());
+    const unsigned char zeros[3] = {0, 0, 0};
+    out.write(zeros, padTo4(png.size()) - png.size());
+    return true;
+}
+
+std::string sidecarName(const std::string& stem, const char* extension) {
+    std::string name = stem;
+    for (char& c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                           (byte >= '0' && byte <= '9') || byte == '-' || byte == '_' ||
+                           byte == '.';
+        c = plain ? c : '_';
+    }
+    return name + "." + extension;
+}

@@ -1,0 +1,41 @@
+// The mesh formats, written straight from the library's arrays: no copy of the mesh is made,
+// only small chunks where a format wants the data converted (text, or t counted from the bottom).
+#pragma once
+
+#include "ByteSink.h"
+#include <icosphere/Icosphere.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// OBJ text: v, vt (t from the bottom), vn and one f line with 1-based v/vt/vn per triangle.
+void writeObj(ByteSink& out, const icosphere::Icosphere& sphere);
+// Binary little-endian PLY: x y z nx ny nz s t floats per vertex (t from the bottom), then a
+// list of three 32-bit indices per face.
+void writePly(ByteSink& out, const icosphere::Icosphere& sphere);
+
+// glTF 2.0. One buffer: the interleaved vertices (stride 32: position, normal, texture
+// coordinate with t from the top, as glTF counts it), the 32-bit indices and, in a .glb, the
+// texture PNG. The node turns the model's z-up into glTF's y-up; the arrays stay as they are.
+struct GltfLinks {
+    std::string bufferUri; // the .bin beside a .gltf; empty in a .glb
+    std::string imageUri;  // the .png beside a .gltf; empty in a .glb (the image is in the buffer)
+};
+std::string gltfJson(const icosphere::Icosphere& sphere, const GltfLinks& links,
+                     std::size_t pngBytes);
+// The .bin of a .gltf: vertices and indices.
+void writeGltfBuffer(ByteSink& out, const icosphere::Icosphere& sphere);
+std::uint64_t gltfBufferBytes(const icosphere::Icosphere& sphere);
+// A whole .glb with `json` from gltfJson(sphere, {}, png.size()), made once by the caller (it
+// takes a pass over the positions); false, with nothing written, when the file would exceed
+// the format's 32-bit length.
+bool writeGlb(ByteSink& out, const icosphere::Icosphere& sphere, const std::string& json,
+              const std::vector<unsigned char>& png);
+std::uint64_t glbBytes(const icosphere::Icosphere& sphere, const std::string& json,
+                       std::size_t pngBytes);
+
+// The name of a file beside a .gltf: `stem` with every byte but letters, digits, '-', '_' and
+// '.' turned into '_', so that the name is its own relative URI. Readers that do not decode
+// percent-escapes in URIs (assimp among them) then find the file as well.
+std::string sidecarName(const std::string& stem, const char* extension);

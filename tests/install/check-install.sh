@@ -63,6 +63,11 @@ install)
     if [ "$WITH_APP" = ON ]; then
         [ -x "$prefix/bin/icosphere" ] || fail "bin/icosphere is not installed"
         [ -f "$prefix/share/icosphere/icosahedron_template3.bmp" ] || fail "the texture is not installed"
+        [ -x "$prefix/bin/icosphere-export" ] || fail "bin/icosphere-export is not installed"
+        # The installed exporter runs on its own: a level-1 OBJ holds 20 faces.
+        faces=$("$prefix/bin/icosphere-export" --level 1 --format obj | grep -c '^f ') ||
+            fail "the installed icosphere-export does not run"
+        [ "$faces" = 20 ] || fail "the installed icosphere-export wrote $faces faces, expected 20"
     fi
     expect_no_tree_paths "$prefix/include"
     expect_no_tree_paths "$prefix/lib"

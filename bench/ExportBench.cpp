@@ -4,7 +4,7 @@
 #include "ByteSink.h"
 #include "MeshWriters.h"
 #include "OutputFile.h"
-#include "PngEncoder.h"
+#include "PngWriter.h"
 #include "TemplatePainter.h"
 #include <icosphere/Icosphere.h>
 
@@ -50,7 +50,8 @@ std::map<ExportKey, ExportResult>& exportResults() {
 const std::vector<unsigned char>& texturePng() {
     static const std::vector<unsigned char> png = [] {
         std::vector<unsigned char> bytes;
-        encodePng(paintTemplate(), bytes);
+        std::string error;
+        encodePng(paintTemplate(), bytes, error);
         return bytes;
     }();
     return png;

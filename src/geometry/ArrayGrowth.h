@@ -1,19 +1,22 @@
 // Growing the model's arrays in steps that stay in cache. The arrays are reserved ahead to their
-// final size; each step appends a few thousand zeroed elements and the caller overwrites them at
-// once, so the zero fill costs a pass over cache, not a second pass over memory. A build can ask
-// for the lines of its next step while it still computes, so that the step finds them in cache.
+// final size; each step appends a few thousand elements, left unset, and the caller writes them at
+// once. A build can ask for the lines of its next step while it still computes, so that the step
+// finds them in cache.
 #pragma once
+
+#include "ModelArrays.h"
 
 #include <cstddef>
 #include <vector>
 
 namespace icosphere {
 
-// Appends `count` zeroed elements and returns a pointer to the first of them. The fill costs
-// about 16 % of a flat build at level 200, but a std::vector cannot grow without it, and both
-// ways around it measured slower: blocks copied in by range insert (floor ratio 1.61 against
-// 1.33) and growth in steps of 16 or 64 vertices (1.83, 1.72).
-template <typename T> T* growBy(std::vector<T>& array, std::size_t count) {
+// Appends `count` elements, left unset, and returns a pointer to the first of them; the caller
+// must write them all. Only the model's arrays grow this way: their allocator skips the zero fill
+// that a plain std::vector does on every resize.
+// no zero fill: flat build 18 % shorter at level 200, 19 % at 400 (floor ratio 1.35 / 1.61
+// against 1.10 / 1.31, 3 runs), smooth 17 % and 6 % (2.80 / 2.57 against 2.32 / 2.42).
+template <typename T> T* growBy(std::vector<T, DefaultInitAllocator<T>>& array, std::size_t count) {
     const std::size_t start = array.size();
     array.resize(start + count);
     return array.data() + start;
@@ -21,7 +24,7 @@ template <typename T> T* growBy(std::vector<T>& array, std::size_t count) {
 
 // The end of `array`, from where a build that reserved capacity ahead fetches the lines of its
 // next step with prefetchForWrite.
-template <typename T> const char* endOf(const std::vector<T>& array) {
+template <typename T> const char* endOf(const std::vector<T, DefaultInitAllocator<T>>& array) {
     return reinterpret_cast<const char*>(array.data() + array.size());
 }
 

@@ -59,11 +59,11 @@ void Icosphere::appendTriangle(std::uint32_t i1, std::uint32_t i2, std::uint32_t
 
 void Icosphere::clearGeometry() {
     // Swapping with empty vectors releases the storage, not just the contents.
-    std::vector<float>().swap(positions_);
-    std::vector<float>().swap(normals_);
-    std::vector<float>().swap(texCoords_);
-    std::vector<std::uint32_t>().swap(indices_);
-    std::vector<float>().swap(interleaved_);
+    FloatArray().swap(positions_);
+    FloatArray().swap(normals_);
+    FloatArray().swap(texCoords_);
+    IndexArray().swap(indices_);
+    FloatArray().swap(interleaved_);
 }
 
 void Icosphere::reserveGeometry(std::size_t vertices, std::size_t indices) {

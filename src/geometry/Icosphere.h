@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ModelArrays.h"
 #include "SharedVertexMap.h"
 #include "Vec.h"
 #include "VecMath.h"
@@ -31,6 +32,8 @@ namespace icosphere {
 //   build leaves it alone.
 // - Every build releases the previous arrays and reserves the new ones once, at their final size
 //   (the smooth build at the most its welding can leave), so no array is copied while it grows.
+// - The arrays are contiguous vectors (ModelArrays.h) that grow without a zero fill: a build
+//   writes every element once.
 // - Interleaved layout, stride 32 bytes: position (3 floats) at byte 0, normal (3 floats) at 12,
 //   texture coordinate (2 floats) at 24. t = 0 is the top row of the texture image.
 // All arithmetic is single precision in a fixed order; build with -ffp-contract=off.
@@ -53,11 +56,11 @@ public:
         return static_cast<std::uint32_t>(texCoords_.size() / 2);
     }
 
-    const std::vector<float>& positions() const { return positions_; }
-    const std::vector<float>& normals() const { return normals_; }
-    const std::vector<float>& texCoords() const { return texCoords_; }
-    const std::vector<std::uint32_t>& indices() const { return indices_; }
-    const std::vector<float>& interleaved() const { return interleaved_; }
+    const FloatArray& positions() const { return positions_; }
+    const FloatArray& normals() const { return normals_; }
+    const FloatArray& texCoords() const { return texCoords_; }
+    const IndexArray& indices() const { return indices_; }
+    const FloatArray& interleaved() const { return interleaved_; }
     const SharedVertexMap& sharedVertexMap() const { return sharedVertexMap_; }
 
     const float* interleavedData() const { return interleaved_.data(); }
@@ -110,12 +113,12 @@ private:
     float radius_;
     int subdivision_;
     bool smooth_;
-    std::vector<float> positions_;
-    std::vector<float> normals_;
-    std::vector<float> texCoords_;
-    std::vector<std::uint32_t> indices_;
+    FloatArray positions_;
+    FloatArray normals_;
+    FloatArray texCoords_;
+    IndexArray indices_;
     SharedVertexMap sharedVertexMap_;
-    std::vector<float> interleaved_;
+    FloatArray interleaved_;
     int interleavedStride_;
 };
 

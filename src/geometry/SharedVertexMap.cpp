@@ -20,7 +20,7 @@ void SharedVertexMap::reset(std::size_t count) {
     size_ = 0;
 }
 
-const std::uint32_t* SharedVertexMap::find(TexKey key, const std::vector<float>& texCoords) const {
+const std::uint32_t* SharedVertexMap::find(TexKey key, const FloatArray& texCoords) const {
     if (cells_.empty()) {
         return nullptr;
     }
@@ -35,7 +35,7 @@ const std::uint32_t* SharedVertexMap::find(TexKey key, const std::vector<float>&
     }
 }
 
-void SharedVertexMap::grow(const std::vector<float>& texCoords) {
+void SharedVertexMap::grow(const FloatArray& texCoords) {
     std::vector<std::uint32_t> vertices;
     vertices.reserve(size_);
     for (const std::uint32_t stored : cells_) {

@@ -8,6 +8,8 @@
 // the border cells.
 #pragma once
 
+#include "ModelArrays.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -29,13 +31,12 @@ public:
 
     // The vertex whose texture coordinate is `key`, or nullptr. `texCoords` holds s and t of
     // every vertex, as the model's array does.
-    const std::uint32_t* find(TexKey key, const std::vector<float>& texCoords) const;
+    const std::uint32_t* find(TexKey key, const FloatArray& texCoords) const;
 
     // The vertex whose texture coordinate is `key`; when there is none, records `vertex` for it
     // and returns `vertex`, and the caller stores `key` as that vertex's texture coordinate
     // before it calls again. Inline: the smooth build calls it for nearly every point.
-    std::uint32_t findOrInsert(TexKey key, std::uint32_t vertex,
-                               const std::vector<float>& texCoords) {
+    std::uint32_t findOrInsert(TexKey key, std::uint32_t vertex, const FloatArray& texCoords) {
         // At most one entry in two cells: beyond that, crowded keys grow the map.
         if (2 * (size_ + 1) > cells_.size()) {
             grow(texCoords);
@@ -69,7 +70,7 @@ private:
         return static_cast<std::size_t>(static_cast<int>(value * perUnit));
     }
     static bool sameKey(TexKey a, TexKey b) { return a.s == b.s && a.t == b.t; }
-    static TexKey keyOf(std::uint32_t vertex, const std::vector<float>& texCoords) {
+    static TexKey keyOf(std::uint32_t vertex, const FloatArray& texCoords) {
         return {texCoords[2 * std::size_t{vertex}], texCoords[2 * std::size_t{vertex} + 1]};
     }
 
@@ -80,7 +81,7 @@ private:
     std::size_t nextCell(std::size_t cell) const {
         return cell + 1 == cells_.size() ? 0 : cell + 1;
     }
-    void grow(const std::vector<float>& texCoords);
+    void grow(const FloatArray& texCoords);
 
     std::vector<std::uint32_t> cells_; // vertex numbers, t rows of s columns
     std::size_t columns_ = 0;

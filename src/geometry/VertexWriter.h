@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <cstring>
-#include <vector>
 
 namespace icosphere {
 
@@ -25,8 +24,8 @@ static_assert(sizeof(VertexRecord) == 32, "the interleaved layout has no padding
 class VertexWriter {
 public:
     // Grows the arrays by `count` vertices, all of which must then be written with put.
-    VertexWriter(std::size_t count, std::vector<float>& positions, std::vector<float>& normals,
-                 std::vector<float>& texCoords, std::vector<float>& interleaved)
+    VertexWriter(std::size_t count, FloatArray& positions, FloatArray& normals,
+                 FloatArray& texCoords, FloatArray& interleaved)
         : position_(growBy(positions, 3 * count)), normal_(growBy(normals, 3 * count)),
           texCoord_(growBy(texCoords, 2 * count)), interleaved_(growBy(interleaved, 8 * count)) {}
 

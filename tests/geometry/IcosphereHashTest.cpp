@@ -16,7 +16,8 @@ namespace icosphere {
 namespace {
 
 // 64-bit FNV-1a over the raw bytes of an array.
-template <typename T> std::uint64_t fnv1a(const std::vector<T>& values) {
+template <typename T, typename Allocator>
+std::uint64_t fnv1a(const std::vector<T, Allocator>& values) {
     std::uint64_t hash = 14695981039346656037ull;
     const auto* bytes = reinterpret_cast<const unsigned char*>(values.data());
     for (std::size_t i = 0; i < values.size() * sizeof(T); ++i) {

@@ -77,7 +77,7 @@ class BothBuilds : public ::testing::TestWithParam<bool> {};
 
 TEST_P(BothBuilds, InterleavedMatchesTheSeparateArrays) {
     const Icosphere sphere(1.5f, 3, GetParam());
-    const std::vector<float>& interleaved = sphere.interleaved();
+    const auto& interleaved = sphere.interleaved();
     ASSERT_EQ(interleaved.size(), 8u * sphere.vertexCount());
     for (std::uint32_t k = 0; k < sphere.vertexCount(); ++k) {
         SCOPED_TRACE(k);

@@ -49,8 +49,7 @@ TEST_P(SmoothBase, LevelOneAndBelowIsTheBaseTable) {
                                              : unitVector(position);
         EXPECT_EQ(normalOf(sphere, v), normal);
     }
-    EXPECT_EQ(sphere.indices(),
-              std::vector<std::uint32_t>(std::begin(smoothTriangles), std::end(smoothTriangles)));
+    EXPECT_EQ(sphere.indices(), IndexArray(std::begin(smoothTriangles), std::end(smoothTriangles)));
 }
 
 TEST_P(SmoothBase, MapHoldsTheEightInnerCorners) {

@@ -31,7 +31,7 @@ protected:
     const std::uint32_t* find(TexKey key) const { return map.find(key, texCoords); }
 
     SharedVertexMap map;
-    std::vector<float> texCoords;
+    FloatArray texCoords;
 };
 
 TEST(SharedVertexMapEmpty, FindsNothing) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+using icosphere::FloatArray;
 using icosphere::Icosphere;
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
@@ -62,7 +63,7 @@ private:
     std::string text_;
 };
 
-void objTriples(TextChunks& text, const char* tag, const std::vector<float>& values) {
+void objTriples(TextChunks& text, const char* tag, const FloatArray& values) {
     for (std::size_t i = 0; i + 2 < values.size(); i += 3) {
         text.add(tag);
         text.add(values[i]);
@@ -88,7 +89,7 @@ std::string jsonVec3(const float* v) {
 }
 
 // The bounds of the positions, which glTF requires on the POSITION accessor.
-void positionBounds(const std::vector<float>& positions, float* low, float* high) {
+void positionBounds(const FloatArray& positions, float* low, float* high) {
     for (int c = 0; c < 3; ++c) {
         low[c] = std::numeric_limits<float>::infinity();
         high[c] = -std::numeric_limits<float>::infinity();
@@ -136,7 +137,7 @@ void writeObj(ByteSink& out, const Icosphere& sphere) {
     text.add(" triangles");
     text.endLine();
     objTriples(text, "v ", sphere.positions());
-    const std::vector<float>& st = sphere.texCoords();
+    const auto& st = sphere.texCoords();
     for (std::size_t i = 0; i + 1 < st.size(); i += 2) {
         text.add("vt ");
         text.add(st[i]);
@@ -145,7 +146,7 @@ void writeObj(ByteSink& out, const Icosphere& sphere) {
         text.endLine();
     }
     objTriples(text, "vn ", sphere.normals());
-    const std::vector<std::uint32_t>& indices = sphere.indices();
+    const auto& indices = sphere.indices();
     for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
         text.add("f");
         for (std::size_t c = 0; c < 3; ++c) {
@@ -176,7 +177,7 @@ void writePly(ByteSink& out, const Icosphere& sphere) {
               "\n"
               "property list uchar uint vertex_indices\n"
               "end_header\n");
-    const std::vector<float>& vertices = sphere.interleaved();
+    const auto& vertices = sphere.interleaved();
     std::vector<float> chunk(kChunkVertices * kFloatsPerVertex);
     for (std::size_t first = 0; first < vertices.size(); first += chunk.size()) {
         const std::size_t count = std::min(chunk.size(), vertices.size() - first);
@@ -188,7 +189,7 @@ void writePly(ByteSink& out, const Icosphere& sphere) {
         out.write(chunk.data(), count * sizeof(float));
     }
     constexpr std::size_t faceBytes = 1 + 3 * sizeof(std::uint32_t);
-    const std::vector<std::uint32_t>& indices = sphere.indices();
+    const auto& indices = sphere.indices();
     std::vector<unsigned char> faces(kChunkFaces * faceBytes);
     for (std::size_t first = 0; first < indices.size(); first += 3 * kChunkFaces) {
         const std::size_t count = std::min(kChunkFaces, (indices.size() - first) / 3);

@@ -42,8 +42,8 @@ constexpr double pixelTolerance = 1.5;
 // lies between the outlines of the two balls.
 double inscribedRadius(int level) {
     const icosphere::Icosphere mesh(1.0f, level, false);
-    const std::vector<float>& positions = mesh.positions();
-    const std::vector<float>& normals = mesh.normals();
+    const auto& positions = mesh.positions();
+    const auto& normals = mesh.normals();
     double nearest = 1.0;
     for (size_t i = 0; i < positions.size(); i += 9) { // the first vertex of each triangle
         const double distance = positions[i] * normals[i] + positions[i + 1] * normals[i + 1] +

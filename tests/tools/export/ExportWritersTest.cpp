@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+using icosphere::FloatArray;
 using icosphere::Icosphere;
+using icosphere::IndexArray;
 
 namespace {
 
@@ -66,7 +68,7 @@ TEST_P(ExportWritersTest, PlyHoldsTheArraysWithTFromTheBottom) {
     ASSERT_NE(text.find("element face " + std::to_string(sphere.triangleCount()) + "\n"),
               std::string::npos);
     ASSERT_EQ(ply.size(), body + 32u * sphere.vertexCount() + 13u * sphere.triangleCount());
-    const std::vector<float>& vertices = sphere.interleaved();
+    const auto& vertices = sphere.interleaved();
     for (std::size_t v = 0; v < sphere.vertexCount(); ++v) {
         const std::size_t offset = body + 32 * v;
         ASSERT_TRUE(sameBytes(ply, offset, &vertices[8 * v], 7 * sizeof(float))) << v;
@@ -82,8 +84,8 @@ TEST_P(ExportWritersTest, PlyHoldsTheArraysWithTFromTheBottom) {
 TEST_P(ExportWritersTest, ObjReadsBackAsTheArraysWithTFromTheBottom) {
     const Bytes obj = written([&](ByteSink& out) { writeObj(out, sphere); });
     std::istringstream lines(std::string(obj.begin(), obj.end()));
-    std::vector<float> v, vt, vn;
-    std::vector<std::uint32_t> f;
+    FloatArray v, vt, vn;
+    IndexArray f;
     for (std::string tag; lines >> tag;) {
         std::string x, y, z;
         if (tag == "#") {
@@ -111,7 +113,7 @@ TEST_P(ExportWritersTest, ObjReadsBackAsTheArraysWithTFromTheBottom) {
     EXPECT_EQ(v, sphere.positions());
     EXPECT_EQ(vn, sphere.normals());
     EXPECT_EQ(f, sphere.indices());
-    const std::vector<float>& st = sphere.texCoords();
+    const auto& st = sphere.texCoords();
     ASSERT_EQ(vt.size(), st.size());
     for (std::size_t i = 0; i < vt.size(); i += 2) {
         ASSERT_EQ(vt[i], st[i]) << i;

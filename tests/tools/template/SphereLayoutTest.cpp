@@ -15,7 +15,7 @@ namespace {
 TEST(SphereLayout, EveryBaseFaceOfTheSphereLandsOnItsOwnColour) {
     const icosphere::Icosphere sphere(1.0f, 1, false);
     const RgbImage painting = paintTemplate();
-    const std::vector<float>& tex = sphere.texCoords();
+    const auto& tex = sphere.texCoords();
     ASSERT_EQ(tex.size(), 20u * 3u * 2u);
     for (int face = 0; face < templateFaceCount; ++face) {
         const float* q = &tex[static_cast<std::size_t>(face) * 6];

@@ -71,8 +71,14 @@ std::string stemOf(const std::string& path) {
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-bool templatePng(std::vector<unsigned char>& png, std::string& error) {
-    return encodePng(paintTemplate(), png, error);
+// The template texture as PNG; false, once it has said why, when libpng fails.
+bool templatePng(std::vector<unsigned char>& png) {
+    std::string error;
+    if (encodePng(paintTemplate(), png, error)) {
+        return true;
+    }
+    report("cannot encode the texture as PNG: " + error, 1);
+    return false;
 }
 
 Icosphere buildSphere(const ExportOptions& options) {
@@ -125,9 +131,8 @@ int exportGlb(const ExportOptions& options) {
         return report(file.error(), 1);
     }
     std::vector<unsigned char> png;
-    std::string pngError;
-    if (!templatePng(png, pngError)) {
-        return report("cannot encode the texture as PNG: " + pngError, 1);
+    if (!templatePng(png)) {
+        return 1;
     }
     // Started before the build, so that the second counts from the start of the export.
     Progress progress("writing " + options.output);
@@ -162,9 +167,8 @@ int exportGltf(const ExportOptions& options) {
         }
     }
     std::vector<unsigned char> png;
-    std::string pngError;
-    if (!templatePng(png, pngError)) {
-        return report("cannot encode the texture as PNG: " + pngError, 1);
+    if (!templatePng(png)) {
+        return 1;
     }
     // Started before the build, so that the second counts from the start of the export.
     Progress progress("writing " + options.output);

@@ -17,5 +17,6 @@ if [ -z "${DISPLAY:-}" ]; then
     cmd=(xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "${cmd[@]}")
 fi
 # ctest pads every name with dots to the longest one; three dots read as well on any terminal.
-"${cmd[@]}" | sed -u -E 's/ \.{4,}/ .../'
+# Its "Start" lines only repeat the names that the result lines give again.
+"${cmd[@]}" | sed -u -E -e '/^ +Start +[0-9]+: /d' -e 's/ \.{4,}/ .../'
 

@@ -19,11 +19,12 @@
 
 namespace e2e {
 
-// Bounded waits, generous because parallel tests share the machine's cores with llvmpipe.
-inline constexpr Millis serverTimeout{20000};
-inline constexpr Millis windowTimeout{30000};
-inline constexpr Millis lineTimeout{30000};
-inline constexpr Millis frameTimeout{30000};
+// Bounded waits, generous because parallel tests share the machine's cores with llvmpipe (and,
+// in the browser tests, with chromium): on two loaded cores an Xvfb took over 20 s to start.
+inline constexpr Millis serverTimeout{60000};
+inline constexpr Millis windowTimeout{60000};
+inline constexpr Millis lineTimeout{60000};
+inline constexpr Millis frameTimeout{60000};
 inline constexpr Millis exitTimeout{20000};
 // Frames to wait after an input before its effect is surely on screen: the frame in flight,
 // the one whose event poll took the input, and one spare for a merged damage report.

@@ -16,7 +16,8 @@ import { inflateSync } from 'node:zlib';
 
 import { startServer } from '../../web/serve.mjs';
 
-const frameTimeoutMs = 30000;
+// Generous: on two cores the page (SwiftShader) and the desktop program (llvmpipe) share them.
+const frameTimeoutMs = 90000;
 
 function say(line) {
   process.stdout.write(line.replace(/\n/g, '\\n') + '\n');

@@ -17,8 +17,9 @@
 
 namespace web {
 
-inline constexpr e2e::Millis startTimeout{60000};
-inline constexpr e2e::Millis commandTimeout{60000};
+inline constexpr e2e::Millis startTimeout{120000};
+// A capture on two loaded cores, beside the desktop program, has taken over a minute.
+inline constexpr e2e::Millis commandTimeout{150000};
 
 // One message of the page's console: its type ("log", "error", "warning", ...) and text.
 struct ConsoleMessage {

@@ -1,5 +1,7 @@
 #include "MeshWriters.h"
 
+#include "ChunkPipeline.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -13,16 +15,24 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
 
 namespace {
 
-// Vertices and faces are converted in chunks of about 256 KiB: small enough to stay in the
-// core's cache until the kernel copies them out, large enough to keep system calls few.
-constexpr std::size_t kChunkVertices = 8192;
-constexpr std::size_t kChunkFaces = 16384;
-constexpr std::size_t kTextChunk = std::size_t{1} << 20;
+// PLY's vertices and faces are turned in chunks of 256 KiB: small enough to stay in the core's
+// cache until the kernel copies them out, large enough that the two threads seldom wait on
+// each other (64 KiB chunks gained nothing over filling and writing in turn).
+constexpr std::size_t kChunkBytes = std::size_t{256} << 10;
 constexpr std::size_t kFloatsPerVertex = 8; // the interleaved layout
+constexpr std::size_t kVertexBytes = kFloatsPerVertex * sizeof(float);
+constexpr std::size_t kFaceBytes = 1 + 3 * sizeof(std::uint32_t); // count byte, three indices
+constexpr std::size_t kChunkVertices = kChunkBytes / kVertexBytes;
+constexpr std::size_t kChunkFaces = kChunkBytes / kFaceBytes;
+constexpr std::size_t kTextChunk = std::size_t{1} << 20;
 
 constexpr std::uint32_t kGlbMagic = 0x46546C67;     // "glTF"
 constexpr std::uint32_t kGlbJsonChunk = 0x4E4F534A; // "JSON"
 constexpr std::uint32_t kGlbBinChunk = 0x004E4942;  // "BIN\0"
+
+std::size_t chunksOf(std::size_t items, std::size_t perChunk) {
+    return (items + perChunk - 1) / perChunk;
+}
 
 std::size_t padTo4(std::size_t size) {
     return (size + 3) & ~std::size_t{3};
@@ -177,29 +187,37 @@ void writePly(ByteSink& out, const Icosphere& sphere) {
               "\n"
               "property list uchar uint vertex_indices\n"
               "end_header\n");
-    const auto& vertices = sphere.interleaved();
-    std::vector<float> chunk(kChunkVertices * kFloatsPerVertex);
-    for (std::size_t first = 0; first < vertices.size(); first += chunk.size()) {
-        const std::size_t count = std::min(chunk.size(), vertices.size() - first);
-        const float* from = vertices.data() + first;
-        for (std::size_t v = 0; v < count; v += kFloatsPerVertex) {
-            std::memcpy(&chunk[v], from + v, (kFloatsPerVertex - 1) * sizeof(float));
-            chunk[v + kFloatsPerVertex - 1] = 1.0f - from[v + kFloatsPerVertex - 1];
-        }
-        out.write(chunk.data(), count * sizeof(float));
-    }
-    constexpr std::size_t faceBytes = 1 + 3 * sizeof(std::uint32_t);
-    const auto& indices = sphere.indices();
-    std::vector<unsigned char> faces(kChunkFaces * faceBytes);
-    for (std::size_t first = 0; first < indices.size(); first += 3 * kChunkFaces) {
-        const std::size_t count = std::min(kChunkFaces, (indices.size() - first) / 3);
-        for (std::size_t f = 0; f < count; ++f) {
-            unsigned char* face = faces.data() + f * faceBytes;
-            face[0] = 3;
-            std::memcpy(face + 1, indices.data() + first + 3 * f, 3 * sizeof(std::uint32_t));
-        }
-        out.write(faces.data(), count * faceBytes);
-    }
+    // Each chunk is turned on a second thread while the one before it is written: reading the
+    // arrays takes about as long as the kernel's copy into the file (level 200 and 400, flat
+    // and smooth: 1.75-1.94x the floor in turn, 1.25-1.43x side by side).
+    const FloatArray& vertices = sphere.interleaved();
+    const std::size_t vertexCount = sphere.vertexCount();
+    writeChunks(out, chunksOf(vertexCount, kChunkVertices), kChunkBytes,
+                [&](std::size_t index, unsigned char* buffer) {
+                    const std::size_t first = index * kChunkVertices;
+                    const std::size_t count = std::min(kChunkVertices, vertexCount - first);
+                    const float* from = vertices.data() + first * kFloatsPerVertex;
+                    for (std::size_t v = 0; v < count; ++v, from += kFloatsPerVertex) {
+                        unsigned char* to = buffer + v * kVertexBytes;
+                        const float t = 1.0f - from[kFloatsPerVertex - 1];
+                        std::memcpy(to, from, kVertexBytes - sizeof(float));
+                        std::memcpy(to + kVertexBytes - sizeof(float), &t, sizeof(float));
+                    }
+                    return count * kVertexBytes;
+                });
+    const std::uint32_t* indices = sphere.indices().data();
+    const std::size_t faceCount = sphere.triangleCount();
+    writeChunks(out, chunksOf(faceCount, kChunkFaces), kChunkBytes,
+                [&](std::size_t index, unsigned char* buffer) {
+                    const std::size_t first = index * kChunkFaces;
+                    const std::size_t count = std::min(kChunkFaces, faceCount - first);
+                    for (std::size_t f = 0; f < count; ++f) {
+                        unsigned char* face = buffer + f * kFaceBytes;
+                        face[0] = 3;
+                        std::memcpy(face + 1, indices + 3 * (first + f), kFaceBytes - 1);
+                    }
+                    return count * kFaceBytes;
+                });
 }
 
 std::string gltfJson(const Icosphere& sphere, const GltfLinks& links, std::size_t pngBytes) {

@@ -52,10 +52,20 @@ bool sameBytes(const Bytes& bytes, std::size_t offset, const void* data, std::si
     return offset + size <= bytes.size() && std::memcmp(bytes.data() + offset, data, size) == 0;
 }
 
-class ExportWritersTest : public ::testing::TestWithParam<bool> {
+struct Build {
+    const char* name;
+    int level;
+    bool smooth;
+};
+
+// Level 5 has seam vertices and vertices welded only in part when smooth; level 60 spans many of
+// the chunks in which the PLY writer turns vertices and faces, more than it has buffers.
+const Build builds[] = {
+    {"Flat5", 5, false}, {"Smooth5", 5, true}, {"Flat60", 60, false}, {"Smooth60", 60, true}};
+
+class ExportWritersTest : public ::testing::TestWithParam<Build> {
 protected:
-    // Level 5 has seam vertices and vertices welded only in part when smooth.
-    const Icosphere sphere{1.5f, 5, GetParam()};
+    const Icosphere sphere{1.5f, GetParam().level, GetParam().smooth};
 };
 
 TEST_P(ExportWritersTest, PlyHoldsTheArraysWithTFromTheBottom) {
@@ -155,9 +165,9 @@ TEST_P(ExportWritersTest, GltfBufferIsTheArraysAsTheyAre) {
                           sphere.indices().size() * sizeof(std::uint32_t)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, ExportWritersTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "Smooth" : "Flat";
+INSTANTIATE_TEST_SUITE_P(Builds, ExportWritersTest, ::testing::ValuesIn(builds),
+                         [](const ::testing::TestParamInfo<Build>& info) {
+                             return info.param.name;
                          });
 
 TEST(ExportSidecarTest, NamesAreTheirOwnUris) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -29,7 +30,9 @@ void Progress::advance(std::uint64_t bytes) {
     }
     shown_ = now;
     showing_ = true;
-    const double percent = 100.0 * static_cast<double>(done_) / static_cast<double>(total_);
+    // A total that is only an estimate (OBJ's) must not show more than is done.
+    const double percent =
+        std::min(99.0, 100.0 * static_cast<double>(done_) / static_cast<double>(total_));
     std::fprintf(stderr, "\ricosphere-export: %s %3.0f%%", label_.c_str(), percent);
     std::fflush(stderr);
 }

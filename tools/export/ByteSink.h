@@ -7,7 +7,8 @@
 #include <string>
 
 // Shown only when standard error is a terminal and the export has run for over a second, at most
-// a few times a second, on one line that each update rewrites; finish() ends that line.
+// a few times a second, on one line that each update rewrites; finish() ends that line with
+// 100 %, which no update before it shows.
 class Progress {
 public:
     explicit Progress(std::string label);

@@ -90,11 +90,23 @@ Icosphere buildSphere(const ExportOptions& options) {
     return Icosphere(options.radius, options.level, options.smooth);
 }
 
+std::uint64_t decimalDigits(std::uint64_t value) {
+    std::uint64_t digits = 1;
+    for (; value >= 10; value /= 10) {
+        ++digits;
+    }
+    return digits;
+}
+
 std::uint64_t streamBytes(const Icosphere& sphere, MeshFormat format) {
-    // Text sizes are not known ahead; the mesh is about 120 bytes a vertex in OBJ.
-    return format == MeshFormat::ply ? std::uint64_t{sphere.vertexCount()} * 32 +
-                                           std::uint64_t{sphere.triangleCount()} * 13
-                                     : std::uint64_t{sphere.vertexCount()} * 120;
+    const std::uint64_t vertices = sphere.vertexCount();
+    const std::uint64_t triangles = sphere.triangleCount();
+    if (format == MeshFormat::ply) {
+        return vertices * 32 + triangles * 13;
+    }
+    // OBJ's size is not known ahead: about 92 bytes a vertex for its v, vt and vn lines, and an
+    // "f" line of nine copies of the largest index and 11 more bytes a triangle.
+    return vertices * 92 + triangles * (9 * decimalDigits(vertices) + 11);
 }
 
 // OBJ and PLY, to a file or to standard output.

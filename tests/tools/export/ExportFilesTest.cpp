@@ -2,20 +2,29 @@
 // wrote (Debian's assimp, the Khronos glTF validator, ImageMagick for the texture), and its bad
 // inputs refused with one line, a non-zero status and no file left behind.
 #include "ConsoleProcess.h"
+#include "ProcessTools.h"
 #include "TemplatePainter.h"
 #include "TestFiles.h"
 #include <icosphere/Icosphere.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <pty.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <regex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 using icosphere::Icosphere;
@@ -185,6 +194,118 @@ TEST(ExportStdoutTest, ObjGoesToStandardOutput) {
     EXPECT_TRUE(entriesOf(folder).empty());
     removeFolder(folder);
 }
+
+struct TerminalRun {
+    bool exited = false;
+    int status = -1;
+    std::string terminal;        // what the program wrote to standard error, as the terminal got it
+    std::size_t outputBytes = 0; // what it wrote to standard output
+};
+
+// Reads until the other side closes; with a `pause` after each read of up to 64 KiB, as a slow
+// reader does.
+std::string readAll(int descriptor, Millis pause = Millis(0)) {
+    std::string text;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t count = read(descriptor, buffer, sizeof buffer);
+        if (count > 0) {
+            text.append(buffer, static_cast<std::size_t>(count));
+            std::this_thread::sleep_for(pause);
+        } else if (count == 0 || errno != EINTR) {
+            return text; // a terminal whose other side closed says EIO
+        }
+    }
+}
+
+// The exporter with standard error on a terminal (a pseudo-terminal read here) and standard
+// output into a pipe. A slow reader leaves the pipe full for a second, then takes 64 KiB every
+// 10 ms, so that the export runs on for a while past its first second.
+TerminalRun runOnTerminal(std::vector<std::string> arguments, bool slowReader) {
+    TerminalRun run;
+    int terminal = -1;
+    int terminalSide = -1;
+    int output[2];
+    if (openpty(&terminal, &terminalSide, nullptr, nullptr, nullptr) != 0 || pipe(output) != 0) {
+        ADD_FAILURE() << "cannot open a terminal and a pipe: " << std::strerror(errno);
+        return run;
+    }
+    const int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    arguments.insert(arguments.begin(), EXPORT_PROGRAM);
+    std::vector<char*> argv = e2e::cStringArray(arguments);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        e2e::setUpChild({SIGKILL, devNull, output[1], terminalSide, output[1], true});
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    std::string error;
+    close(terminalSide);
+    close(output[1]);
+    if (e2e::forkedParent(pid, devNull, error)) {
+        if (slowReader) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+        run.outputBytes = readAll(output[0], Millis(slowReader ? 10 : 0)).size();
+        int status = 0;
+        run.exited = e2e::waitForChild(pid, kTimeout, &status) && WIFEXITED(status);
+        run.status = run.exited ? WEXITSTATUS(status) : -1;
+        run.terminal = readAll(terminal);
+    } else {
+        ADD_FAILURE() << error;
+    }
+    close(output[0]);
+    close(terminal);
+    return run;
+}
+
+struct ProgressCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    bool slowReader; // and so progress shown
+};
+
+class ExportProgressTest : public ::testing::TestWithParam<ProgressCase> {};
+
+// An export that runs over a second shows its share done on one rewritten line, never more
+// than 100 % (OBJ's total is an estimate), and ends that line at 100 %; a quick one says nothing.
+TEST_P(ExportProgressTest, OnATerminalOnlyPastASecond) {
+    const ProgressCase& c = GetParam();
+    const TerminalRun run = runOnTerminal(c.arguments, c.slowReader);
+    ASSERT_TRUE(run.exited && run.status == 0) << run.status << ": " << run.terminal;
+    EXPECT_GT(run.outputBytes, 100000u);
+    if (!c.slowReader) {
+        EXPECT_EQ(run.terminal, "");
+        return;
+    }
+    // Nothing but updates of one line, "%3.0f%%" each, and the line's end.
+    const std::string update = "\ricosphere-export: writing to standard output ([ 0-9]{2}[0-9])%";
+    ASSERT_TRUE(std::regex_match(run.terminal, std::regex("(" + update + ")+\r\n")))
+        << run.terminal;
+    std::vector<int> shares;
+    const std::regex one(update);
+    for (auto at = std::sregex_iterator(run.terminal.begin(), run.terminal.end(), one);
+         at != std::sregex_iterator(); ++at) {
+        shares.push_back(std::atoi((*at)[1].str().c_str()));
+    }
+    ASSERT_GE(shares.size(), 2u) << "no update before the end: " << run.terminal;
+    EXPECT_EQ(shares.back(), 100);
+    for (std::size_t i = 0; i + 1 < shares.size(); ++i) {
+        EXPECT_LE(shares[i], 99) << run.terminal;
+        EXPECT_LE(shares[i], shares[i + 1]) << run.terminal;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExportProgressTest,
+    ::testing::Values(
+        // About 7 MB, 6 MB, 3.5 MB and 0.7 MB; smooth OBJ has about twice as many bytes a vertex as
+        // flat.
+        ProgressCase{"SmoothObjSlowReader", {"--format", "obj", "--level", "60", "--smooth"}, true},
+        ProgressCase{"FlatObjSlowReader", {"--format", "obj", "--level", "30"}, true},
+        ProgressCase{"PlySlowReader", {"--format", "ply", "--level", "40"}, true},
+        ProgressCase{"Quick", {"--format", "obj", "--level", "10"}, false}),
+    [](const ::testing::TestParamInfo<ProgressCase>& info) { return info.param.name; });
 
 struct ErrorCase {
     const char* name;

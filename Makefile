@@ -63,9 +63,12 @@ web: deps-web
 
 # The page in headless chromium beside the desktop program: first frame, frame times, size.
 .PHONY: bench-web
-bench-web: build-test web
-	cmake --build $(TEST_DIR) -j $(JOBS) --target web_bench
-	xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" $(TEST_DIR)/tests/web/web_bench
+bench-web: web
+	scripts/install-deps.sh bench
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DICOSPHERE_BENCH=ON -DICOSPHERE_TESTS=OFF \
+	    -DICOSPHERE_WEB_BENCH=ON -DICOSPHERE_WEB_DIR=$(CURDIR)/$(WEB_DIR)
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target web_bench
+	xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" $(BENCH_DIR)/bench/web_bench
 
 # Serves build/web on 127.0.0.1 (WEB_PORT, default 8080) until Ctrl+C.
 serve: web

@@ -1,11 +1,6 @@
 # The text overlay read back from the running program's window. The cell reader that does the
-# reading is a small library of its own, tested against synthetic windows without X.
+# reading (testing/overlay) is tested against synthetic windows without X.
 set(OVERLAY_TEST_DIR ${CMAKE_CURRENT_LIST_DIR})
-
-add_library(icosphere_overlay_cell_reader STATIC ${OVERLAY_TEST_DIR}/CellReader.cpp)
-target_include_directories(icosphere_overlay_cell_reader PUBLIC ${OVERLAY_TEST_DIR})
-target_link_libraries(icosphere_overlay_cell_reader PUBLIC icosphere_e2e_harness icosphere::font)
-icosphere_warnings(icosphere_overlay_cell_reader)
 
 add_executable(overlay_cell_reader_tests ${OVERLAY_TEST_DIR}/CellReaderTest.cpp)
 target_link_libraries(overlay_cell_reader_tests

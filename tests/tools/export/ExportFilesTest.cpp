@@ -21,7 +21,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -265,6 +264,26 @@ struct ProgressCase {
     bool slowReader; // and so progress shown
 };
 
+// The shares shown on a terminal's progress line, which must hold nothing but its updates,
+// "\r<label>NNN%" each ("%3.0f%%"), and the line's end; false when anything else is there.
+bool progressShares(const std::string& text, std::vector<int>& shares) {
+    const std::string label = "\ricosphere-export: writing to standard output ";
+    std::size_t at = 0;
+    while (text.compare(at, label.size(), label) == 0) {
+        at += label.size();
+        if (at + 4 > text.size() || text[at + 3] != '%') {
+            return false;
+        }
+        const std::string share = text.substr(at, 3);
+        if (share.find_first_not_of(" 0123456789") != std::string::npos || share[2] == ' ') {
+            return false;
+        }
+        shares.push_back(std::atoi(share.c_str()));
+        at += 4;
+    }
+    return !shares.empty() && text.compare(at, std::string::npos, "\r\n") == 0;
+}
+
 class ExportProgressTest : public ::testing::TestWithParam<ProgressCase> {};
 
 // An export that runs over a second shows its share done on one rewritten line, never more
@@ -278,16 +297,8 @@ TEST_P(ExportProgressTest, OnATerminalOnlyPastASecond) {
         EXPECT_EQ(run.terminal, "");
         return;
     }
-    // Nothing but updates of one line, "%3.0f%%" each, and the line's end.
-    const std::string update = "\ricosphere-export: writing to standard output ([ 0-9]{2}[0-9])%";
-    ASSERT_TRUE(std::regex_match(run.terminal, std::regex("(" + update + ")+\r\n")))
-        << run.terminal;
     std::vector<int> shares;
-    const std::regex one(update);
-    for (auto at = std::sregex_iterator(run.terminal.begin(), run.terminal.end(), one);
-         at != std::sregex_iterator(); ++at) {
-        shares.push_back(std::atoi((*at)[1].str().c_str()));
-    }
+    ASSERT_TRUE(progressShares(run.terminal, shares)) << run.terminal;
     ASSERT_GE(shares.size(), 2u) << "no update before the end: " << run.terminal;
     EXPECT_EQ(shares.back(), 100);
     for (std::size_t i = 0; i + 1 < shares.size(); ++i) {

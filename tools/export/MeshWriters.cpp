@@ -134,6 +134,60 @@ void writeU32(ByteSink& out, std::uint32_t value) {
     out.write(&value, sizeof value);
 }
 
+std::string plyHeader(const Icosphere& sphere) {
+    return "ply\n"
+           "format binary_little_endian 1.0\n"
+           "comment written by icosphere-export\n"
+           "element vertex " +
+           number(sphere.vertexCount()) +
+           "\n"
+           "property float x\nproperty float y\nproperty float z\n"
+           "property float nx\nproperty float ny\nproperty float nz\n"
+           "property float s\nproperty float t\n"
+           "element face " +
+           number(sphere.triangleCount()) +
+           "\n"
+           "property list uchar uint vertex_indices\n"
+           "end_header\n";
+}
+
+// PLY turns vertices and faces chunk by chunk, each on a second thread while the one before it
+// is written: reading the arrays takes about as long as the kernel's copy into the file (levels
+// 200 and 400, flat and smooth: 1.75-1.94x the floor in turn, 1.25-1.43x side by side).
+void writePlyVertices(ByteSink& out, const Icosphere& sphere) {
+    const FloatArray& vertices = sphere.interleaved();
+    const std::size_t vertexCount = sphere.vertexCount();
+    writeChunks(out, chunksOf(vertexCount, kChunkVertices), kChunkBytes,
+                [&](std::size_t index, unsigned char* buffer) {
+                    const std::size_t first = index * kChunkVertices;
+                    const std::size_t count = std::min(kChunkVertices, vertexCount - first);
+                    const float* from = vertices.data() + first * kFloatsPerVertex;
+                    for (std::size_t v = 0; v < count; ++v, from += kFloatsPerVertex) {
+                        unsigned char* to = buffer + v * kVertexBytes;
+                        const float t = 1.0f - from[kFloatsPerVertex - 1];
+                        std::memcpy(to, from, kVertexBytes - sizeof(float));
+                        std::memcpy(to + kVertexBytes - sizeof(float), &t, sizeof(float));
+                    }
+                    return count * kVertexBytes;
+                });
+}
+
+void writePlyFaces(ByteSink& out, const Icosphere& sphere) {
+    const std::uint32_t* indices = sphere.indices().data();
+    const std::size_t faceCount = sphere.triangleCount();
+    writeChunks(out, chunksOf(faceCount, kChunkFaces), kChunkBytes,
+                [&](std::size_t index, unsigned char* buffer) {
+                    const std::size_t first = index * kChunkFaces;
+                    const std::size_t count = std::min(kChunkFaces, faceCount - first);
+                    for (std::size_t f = 0; f < count; ++f) {
+                        unsigned char* face = buffer + f * kFaceBytes;
+                        face[0] = 3;
+                        std::memcpy(face + 1, indices + 3 * (first + f), kFaceBytes - 1);
+                    }
+                    return count * kFaceBytes;
+                });
+}
+
 } // namespace
 
 void writeObj(ByteSink& out, const Icosphere& sphere) {
@@ -173,51 +227,9 @@ void writeObj(ByteSink& out, const Icosphere& sphere) {
 }
 
 void writePly(ByteSink& out, const Icosphere& sphere) {
-    out.write("ply\n"
-              "format binary_little_endian 1.0\n"
-              "comment written by icosphere-export\n"
-              "element vertex " +
-              number(sphere.vertexCount()) +
-              "\n"
-              "property float x\nproperty float y\nproperty float z\n"
-              "property float nx\nproperty float ny\nproperty float nz\n"
-              "property float s\nproperty float t\n"
-              "element face " +
-              number(sphere.triangleCount()) +
-              "\n"
-              "property list uchar uint vertex_indices\n"
-              "end_header\n");
-    // Each chunk is turned on a second thread while the one before it is written: reading the
-    // arrays takes about as long as the kernel's copy into the file (level 200 and 400, flat
-    // and smooth: 1.75-1.94x the floor in turn, 1.25-1.43x side by side).
-    const FloatArray& vertices = sphere.interleaved();
-    const std::size_t vertexCount = sphere.vertexCount();
-    writeChunks(out, chunksOf(vertexCount, kChunkVertices), kChunkBytes,
-                [&](std::size_t index, unsigned char* buffer) {
-                    const std::size_t first = index * kChunkVertices;
-                    const std::size_t count = std::min(kChunkVertices, vertexCount - first);
-                    const float* from = vertices.data() + first * kFloatsPerVertex;
-                    for (std::size_t v = 0; v < count; ++v, from += kFloatsPerVertex) {
-                        unsigned char* to = buffer + v * kVertexBytes;
-                        const float t = 1.0f - from[kFloatsPerVertex - 1];
-                        std::memcpy(to, from, kVertexBytes - sizeof(float));
-                        std::memcpy(to + kVertexBytes - sizeof(float), &t, sizeof(float));
-                    }
-                    return count * kVertexBytes;
-                });
-    const std::uint32_t* indices = sphere.indices().data();
-    const std::size_t faceCount = sphere.triangleCount();
-    writeChunks(out, chunksOf(faceCount, kChunkFaces), kChunkBytes,
-                [&](std::size_t index, unsigned char* buffer) {
-                    const std::size_t first = index * kChunkFaces;
-                    const std::size_t count = std::min(kChunkFaces, faceCount - first);
-                    for (std::size_t f = 0; f < count; ++f) {
-                        unsigned char* face = buffer + f * kFaceBytes;
-                        face[0] = 3;
-                        std::memcpy(face + 1, indices + 3 * (first + f), kFaceBytes - 1);
-                    }
-                    return count * kFaceBytes;
-                });
+    out.write(plyHeader(sphere));
+    writePlyVertices(out, sphere);
+    writePlyFaces(out, sphere);
 }
 
 std::string gltfJson(const Icosphere& sphere, const GltfLinks& links, std::size_t pngBytes) {

@@ -18,7 +18,7 @@
 namespace web {
 
 inline constexpr e2e::Millis startTimeout{120000};
-// A capture on two loaded cores, beside the desktop program, has taken over a minute.
+// Generous: on two loaded cores the page and the desktop program beside it share them.
 inline constexpr e2e::Millis commandTimeout{150000};
 
 // One message of the page's console: its type ("log", "error", "warning", ...) and text.
@@ -56,7 +56,8 @@ public:
     // The page's value of a JavaScript expression, as JSON text; empty on failure.
     std::string evaluate(const std::string& expression);
 
-    // The canvas as the page shows it; empty on failure.
+    // The canvas as the page shows it, read right after the program's next frame; empty on
+    // failure.
     e2e::RgbImage capture();
 
     // The page's console so far, and the lines of type "log" (the program's standard output).

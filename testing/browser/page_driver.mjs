@@ -12,7 +12,6 @@ import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
-import { inflateSync } from 'node:zlib';
 
 import { startServer } from '../../web/serve.mjs';
 
@@ -24,72 +23,60 @@ function say(line) {
 }
 
 // Counts frames as the program draws them: each frame starts with one clear. The first one's
-// time (from the start of the navigation) is kept for the benchmark.
+// time (from the start of the navigation) is kept for the benchmark. A capture asked for with
+// window.__readAfterFrame is read from the drawing buffer right after the program's next frame,
+// before the browser takes that buffer to show it. The canvas is opaque black behind it (the
+// page's style), so those pixels are the ones shown; chromium's own screenshots were not used
+// for this, as on two loaded cores one of them once never returned.
 function countFrames() {
   window.__framesDrawn = 0;
   const clear = WebGL2RenderingContext.prototype.clear;
   WebGL2RenderingContext.prototype.clear = function (mask) {
     window.__framesDrawn += 1;
+    window.__gl = this;
     if (window.__framesDrawn === 1) {
       window.__firstFrameAt = performance.now();
     }
     return clear.call(this, mask);
   };
+  const request = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) =>
+    request((time) => {
+      const before = window.__framesDrawn;
+      callback(time);
+      const read = window.__readAfterFrame;
+      if (read && window.__framesDrawn !== before) {
+        window.__readAfterFrame = null;
+        read(window.__gl);
+      }
+    });
 }
 
-// 8-bit RGB or RGBA, non-interlaced: what chromium's screenshots are.
-function decodePng(png) {
-  let offset = 8;
-  let width = 0;
-  let height = 0;
-  let channels = 0;
-  const data = [];
-  while (offset < png.length) {
-    const length = png.readUInt32BE(offset);
-    const type = png.toString('latin1', offset + 4, offset + 8);
-    const body = png.subarray(offset + 8, offset + 8 + length);
-    if (type === 'IHDR') {
-      width = body.readUInt32BE(0);
-      height = body.readUInt32BE(4);
-      const colourType = body[9];
-      if (body[8] !== 8 || (colourType !== 2 && colourType !== 6) || body[12] !== 0) {
-        throw new Error('unexpected PNG format');
-      }
-      channels = colourType === 6 ? 4 : 3;
-    } else if (type === 'IDAT') {
-      data.push(body);
-    }
-    offset += 12 + length;
-  }
-  const raw = inflateSync(Buffer.concat(data));
-  const stride = width * channels;
-  const pixels = Buffer.alloc(stride * height);
-  for (let y = 0; y < height; ++y) {
-    const filter = raw[y * (stride + 1)];
-    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
-    for (let x = 0; x < stride; ++x) {
-      const left = x >= channels ? pixels[y * stride + x - channels] : 0;
-      const up = y > 0 ? pixels[(y - 1) * stride + x] : 0;
-      const upLeft = y > 0 && x >= channels ? pixels[(y - 1) * stride + x - channels] : 0;
-      let value = line[x];
-      if (filter === 1) value += left;
-      else if (filter === 2) value += up;
-      else if (filter === 3) value += (left + up) >> 1;
-      else if (filter === 4) {
-        const p = left + up - upLeft;
-        const pa = Math.abs(p - left);
-        const pb = Math.abs(p - up);
-        const pc = Math.abs(p - upLeft);
-        value += pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
-      }
-      pixels[y * stride + x] = value & 255;
-    }
-  }
+// The next frame's pixels as the page shows them: rows top-down, 8-bit RGB.
+async function readNextFrame(page) {
+  const { width, height, rgba } = await page.evaluate(
+    () =>
+      new Promise((resolve) => {
+        window.__readAfterFrame = (gl) => {
+          const width = gl.drawingBufferWidth;
+          const height = gl.drawingBufferHeight;
+          const pixels = new Uint8Array(width * height * 4);
+          gl.readPixels(0, 0, width, height, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+          let text = '';
+          for (let i = 0; i < pixels.length; i += 0x8000) {
+            text += String.fromCharCode.apply(null, pixels.subarray(i, i + 0x8000));
+          }
+          resolve({ width, height, rgba: btoa(text) });
+        };
+      }),
+  );
+  const pixels = Buffer.from(rgba, 'base64');
   const rgb = Buffer.alloc(width * height * 3);
-  for (let i = 0, j = 0; i < pixels.length; i += channels, j += 3) {
-    rgb[j] = pixels[i];
-    rgb[j + 1] = pixels[i + 1];
-    rgb[j + 2] = pixels[i + 2];
+  for (let y = 0; y < height; ++y) {
+    const from = (height - 1 - y) * width * 4; // GL's rows count from the bottom
+    for (let x = 0; x < width; ++x) {
+      rgb.set(pixels.subarray(from + x * 4, from + x * 4 + 3), (y * width + x) * 3);
+    }
   }
   return { width, height, rgb };
 }
@@ -186,9 +173,7 @@ async function main() {
       return '';
     },
     async capture(file) {
-      const box = await canvasBox(page);
-      const png = await page.screenshot({ type: 'png', clip: box, captureBeyondViewport: false });
-      const image = decodePng(Buffer.from(png));
+      const image = await readNextFrame(page);
       const header = Buffer.from(`P6\n${image.width} ${image.height}\n255\n`, 'latin1');
       writeFileSync(file, Buffer.concat([header, image.rgb]));
       return `${image.width} ${image.height}`;

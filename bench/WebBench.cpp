@@ -119,10 +119,11 @@ Summary summarise(const std::function<Run()>& once, const char* side) {
     return {median(first), median(level3), median(level10)};
 }
 
+// Kilobytes of 1000 bytes.
 double fileKb(const std::string& name) {
     struct stat info {};
     const std::string path = std::string(WEB_SITE_DIR) + "/" + name;
-    return stat(path.c_str(), &info) == 0 ? static_cast<double>(info.st_size) / 1024.0 : 0.0;
+    return stat(path.c_str(), &info) == 0 ? static_cast<double>(info.st_size) / 1000.0 : 0.0;
 }
 
 } // namespace

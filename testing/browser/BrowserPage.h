@@ -56,8 +56,8 @@ public:
     // The page's value of a JavaScript expression, as JSON text; empty on failure.
     std::string evaluate(const std::string& expression);
 
-    // The canvas as the page shows it, read right after the program's next frame; empty on
-    // failure.
+    // The canvas as the page shows it, read right after the program's next frame (so not once
+    // ESC has stopped the frames); empty on failure.
     e2e::RgbImage capture();
 
     // The page's console so far, and the lines of type "log" (the program's standard output).

@@ -5,17 +5,40 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <thread>
 
 namespace {
 
 GLFWwindow* window = nullptr;
+std::string lastGlfwError;
+
+void keepGlfwError(int /*code*/, const char* description) {
+    lastGlfwError = description;
+}
+
+// Once in some thousand runs on two loaded cores, one process's glfwInit failed at once while
+// the tests around it reached the same server: a few tries, each saying why it failed.
+bool initGlfw() {
+    glfwSetErrorCallback(keepGlfwError);
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        if (glfwInit()) {
+            return true;
+        }
+        std::fprintf(stderr, "GL tests: glfwInit failed (%s), attempt %d of 3\n",
+                     lastGlfwError.c_str(), attempt);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    return false;
+}
 
 class GlEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        if (!glfwInit()) {
+        if (!initGlfw()) {
             std::fprintf(stderr, "GL tests need a display: glfwInit failed\n");
             std::exit(1);
         }

@@ -232,6 +232,11 @@ void writePly(ByteSink& out, const Icosphere& sphere) {
     writePlyFaces(out, sphere);
 }
 
+std::uint64_t plyBodyBytes(const Icosphere& sphere) {
+    return std::uint64_t{sphere.vertexCount()} * kVertexBytes +
+           std::uint64_t{sphere.triangleCount()} * kFaceBytes;
+}
+
 std::string gltfJson(const Icosphere& sphere, const GltfLinks& links, std::size_t pngBytes) {
     float low[3];
     float high[3];

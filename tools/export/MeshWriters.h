@@ -14,6 +14,8 @@ void writeObj(ByteSink& out, const icosphere::Icosphere& sphere);
 // Binary little-endian PLY: x y z nx ny nz s t floats per vertex (t from the bottom), then a
 // list of three 32-bit indices per face.
 void writePly(ByteSink& out, const icosphere::Icosphere& sphere);
+// The vertex and face records after the PLY header.
+std::uint64_t plyBodyBytes(const icosphere::Icosphere& sphere);
 
 // glTF 2.0. One buffer: the interleaved vertices (stride 32: position, normal, texture
 // coordinate with t from the top, as glTF counts it), the 32-bit indices and, in a .glb, the

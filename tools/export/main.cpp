@@ -90,23 +90,15 @@ Icosphere buildSphere(const ExportOptions& options) {
     return Icosphere(options.radius, options.level, options.smooth);
 }
 
-std::uint64_t decimalDigits(std::uint64_t value) {
-    std::uint64_t digits = 1;
-    for (; value >= 10; value /= 10) {
-        ++digits;
-    }
-    return digits;
-}
-
 std::uint64_t streamBytes(const Icosphere& sphere, MeshFormat format) {
-    const std::uint64_t vertices = sphere.vertexCount();
-    const std::uint64_t triangles = sphere.triangleCount();
     if (format == MeshFormat::ply) {
-        return vertices * 32 + triangles * 13;
+        return plyBodyBytes(sphere);
     }
     // OBJ's size is not known ahead: about 92 bytes a vertex for its v, vt and vn lines, and an
     // "f" line of nine copies of the largest index and 11 more bytes a triangle.
-    return vertices * 92 + triangles * (9 * decimalDigits(vertices) + 11);
+    const std::uint64_t vertices = sphere.vertexCount();
+    const std::uint64_t indexDigits = std::to_string(vertices).size();
+    return vertices * 92 + std::uint64_t{sphere.triangleCount()} * (9 * indexDigits + 11);
 }
 
 // OBJ and PLY, to a file or to standard output.

@@ -16,6 +16,7 @@ namespace {
 
 // Uploaded and mipmapped with the program's sampling parameters; the pixels are a pattern made
 // here, not read from a file, and released after the upload as the program releases its image.
+// Written out rather than taken from the program, so that a costlier upload there shows.
 void uploadTexture() {
     std::vector<unsigned char> pixels(static_cast<std::size_t>(templateWidth) * templateHeight * 3);
     for (std::size_t i = 0; i < pixels.size(); ++i) {

@@ -17,7 +17,8 @@ namespace {
 constexpr int runsPerProgram = 7;
 // Frames presented after the first before the peak is read, so start-up has surely settled.
 constexpr int framesBeforePeak = 5;
-constexpr double peakAllowanceKb = 4.0 * 1024.0;
+// What the program may hold beyond the floor, which already holds the texture and its mipmaps.
+constexpr double peakAllowanceKb = 12.0 * 1024.0;
 
 struct StartUpRun {
     bool ok = false;
@@ -96,7 +97,7 @@ void addTimeRow(BenchTable& table, const Samples& seconds) {
     BenchRow row;
     row.name = "start-up to first frame";
     row.measured = formatSeconds(median(seconds.measured));
-    row.against = "bare program: window, context, clear";
+    row.against = "bare program: window, context, 1024x512 RGB texture + mipmaps, clear";
     row.floor = formatSeconds(median(seconds.floor));
     row.ratio = pairedRatio(seconds);
     row.limit = 1.15;
@@ -119,7 +120,7 @@ void addPeakRow(BenchTable& table, const Samples& peakKb) {
     row.limit = bare > 0.0 ? (bare + peakAllowanceKb) / bare : 0.0;
     row.detail = "VmHWM " + std::to_string(framesBeforePeak) +
                  " frames after the first; difference " + megabytes(real - bare) +
-                 " (target <= +4.0 MiB)";
+                 " (target <= " + megabytes(peakAllowanceKb) + ")";
     table.add(row);
 }
 

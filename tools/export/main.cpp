@@ -112,10 +112,11 @@ int exportStream(const ExportOptions& options) {
     const Icosphere sphere = buildSphere(options);
     progress.setTotal(streamBytes(sphere, options.format));
     ByteSink out(options.output.empty() ? stdout : file.stream(), &progress);
+    const MeshFrame frame = options.zUp ? MeshFrame::zUp : MeshFrame::yUp;
     if (options.format == MeshFormat::obj) {
-        writeObj(out, sphere);
+        writeObj(out, sphere, frame);
     } else {
-        writePly(out, sphere);
+        writePly(out, sphere, frame);
     }
     progress.finish();
     if (!out.ok()) {

@@ -1,6 +1,6 @@
-// The writers put out exactly the library's arrays, with t turned where a format counts it from
-// the bottom. The files are read back here byte by byte; the readers test opens them with
-// independent readers.
+// The writers put out exactly the library's arrays, OBJ and PLY in the frame asked for (Y up by
+// default), with t turned where a format counts it from the bottom. The files are read back here
+// byte by byte; the readers test opens them with independent readers.
 #include "ByteSink.h"
 #include "MeshWriters.h"
 #include <icosphere/Icosphere.h>

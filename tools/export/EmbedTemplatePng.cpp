@@ -2,6 +2,7 @@
 // bytes as a C++ array, compiled into icosphere-export at build time (see TemplatePng.h).
 #include "PngWriter.h"
 #include "TemplatePainter.h"
+#include <icosphere/BmpWriter.h>
 
 #include <cstdio>
 #include <string>
@@ -45,11 +46,9 @@ int main(int argc, char** argv) {
         return fail("cannot encode the template as PNG: " + error);
     }
     const std::string source = arraySource(png);
-    std::FILE* file = std::fopen(argv[1], "wb");
-    const bool written = file != nullptr &&
-                         std::fwrite(source.data(), 1, source.size(), file) == source.size();
-    if (file == nullptr || std::fclose(file) != 0 || !written) {
-        std::remove(argv[1]); // so that the next build writes it again
+    if (!icosphere::writeFileBytes(argv[1],
+                                   std::vector<unsigned char>(source.begin(), source.end()))) {
+        std::remove(argv[1]); // a part written must not pass for the whole at the next build
         return fail(std::string("cannot write ") + argv[1]);
     }
     return 0;

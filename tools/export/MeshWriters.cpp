@@ -162,8 +162,8 @@ std::string plyHeader(const Icosphere& sphere) {
 }
 
 // One interleaved vertex as PLY's record: position and normal in the frame, t from the bottom.
-// The library's frame is copied as it lies: built value by value like the turned record, its
-// vertices took 1.9x as long (level 400 flat: 72 ms against 38 ms, as the old copy took).
+// The library's frame is copied as it lies: built value by value, as the turned one must be,
+// its records took 1.9x as long (level 400 flat: 72 ms against 38 ms).
 void plyVertex(const float* from, MeshFrame frame, unsigned char* to) {
     const float t = 1.0f - from[kFloatsPerVertex - 1];
     if (frame == MeshFrame::zUp) {

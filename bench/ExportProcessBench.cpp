@@ -1,6 +1,7 @@
 #include "ExportProcessBench.h"
 
 #include "BenchTable.h"
+#include "ProcessTools.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -38,12 +39,8 @@ struct ProcessCase {
 
 // One run of `arguments` (the program first), spawn to exit; its console goes to `log` (a file,
 // never a terminal, so the exporter shows no progress). Negative when it failed.
-double runSeconds(const std::vector<std::string>& arguments, const std::string& log) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
+double runSeconds(std::vector<std::string> arguments, const std::string& log) {
+    const std::vector<char*> argv = e2e::cStringArray(arguments);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),

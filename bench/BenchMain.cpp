@@ -2,6 +2,7 @@
 // Google Benchmark sizes and drives the loops; its own report is discarded for the table.
 #include "BenchTable.h"
 #include "ExportBench.h"
+#include "ExportProcessBench.h"
 #include "FrameBench.h"
 #include "GeometryBench.h"
 #include "StartUpBench.h"
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
     addGeometryRows(table);
     addFrameRows(table);
     addExportRows(table);
+    addExportProcessRows(table);
     addStartUpRows(table);
     std::cout << "icosphere_bench: medians of per-iteration samples; each floor runs in the same "
                  "iterations as its measurement, the ratio is the median of the pairs; allocator: "

@@ -126,6 +126,10 @@ ParsedArguments finish(ExportOptions options, bool levelGiven, const std::string
         return failure(std::string(formatName(options.format)) +
                        " needs an output file: give -o FILE");
     }
+    // glTF is Y-up by definition: its node turns the model upright, whatever is asked.
+    if (options.zUp && (options.format == MeshFormat::gltf || options.format == MeshFormat::glb)) {
+        return failure("--z-up is for obj and ply; glTF is always Y-up");
+    }
     if (levelGiven && (options.level < 1 || !fits(options.level, options.smooth, options.format))) {
         return failure(levelRange(options) + " (got " + levelText + ")");
     }
@@ -215,6 +219,10 @@ ParsedArguments parseExportArguments(const std::vector<std::string>& arguments) 
             options.smooth = true;
             continue;
         }
+        if (name == "--z-up" && !hasValue) {
+            options.zUp = true;
+            continue;
+        }
         if (!takesValue) {
             return failure("unknown option '" + arguments[i] + "' (see --help)");
         }
@@ -252,7 +260,7 @@ std::string usageText() {
     const auto level = [](bool smooth, MeshFormat format) {
         return std::to_string(largestLevel(smooth, format));
     };
-    return "usage: icosphere-export [--level N] [--radius R] [--smooth]\n"
+    return "usage: icosphere-export [--level N] [--radius R] [--smooth] [--z-up]\n"
            "                        [--format obj|ply|gltf|glb] [-o FILE]\n"
            "Writes the icosphere mesh: positions, normals, texture coordinates, triangles.\n"
            "  --level N    subdivision level, default 3: 1.." +
@@ -265,6 +273,7 @@ std::string usageText() {
            "               smooth, and the machine must have it.\n"
            "  --radius R   sphere radius, a finite number above 0 (default 1)\n"
            "  --smooth     shared vertices, normals from the centre (default: flat faces)\n"
+           "  --z-up       obj and ply in the library's frame, poles on Z (default: Y up)\n"
            "  --format F   obj (text), ply (binary), gltf (.gltf with .bin and .png beside\n"
            "               it) or glb; by default from the extension of FILE\n"
            "  -o FILE      output file (default: standard output, obj and ply only)\n"

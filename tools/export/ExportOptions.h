@@ -11,6 +11,7 @@ struct ExportOptions {
     int level = 3;
     float radius = 1.0f;
     bool smooth = false;
+    bool zUp = false; // OBJ and PLY in the library's frame, poles on +-Z; by default Y up
     MeshFormat format = MeshFormat::none; // after parsing: never none
     std::string output;                   // empty: standard output (obj and ply only)
 };

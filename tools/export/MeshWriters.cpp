@@ -73,14 +73,24 @@ private:
     std::string text_;
 };
 
-void objTriples(TextChunks& text, const char* tag, const FloatArray& values) {
+// One position or normal in the frame it is written in. Y-up takes 0 - y, not -y, so that a
+// y of 0 never comes out as "-0" in the text; every other value is the same.
+void inFrame(const float* from, MeshFrame frame, float* to) {
+    to[0] = from[0];
+    to[1] = frame == MeshFrame::yUp ? from[2] : from[1];
+    to[2] = frame == MeshFrame::yUp ? 0.0f - from[1] : from[2];
+}
+
+void objTriples(TextChunks& text, const char* tag, const FloatArray& values, MeshFrame frame) {
     for (std::size_t i = 0; i + 2 < values.size(); i += 3) {
+        float value[3];
+        inFrame(&values[i], frame, value);
         text.add(tag);
-        text.add(values[i]);
+        text.add(value[0]);
         text.add(" ");
-        text.add(values[i + 1]);
+        text.add(value[1]);
         text.add(" ");
-        text.add(values[i + 2]);
+        text.add(value[2]);
         text.endLine();
     }
 }
@@ -151,10 +161,27 @@ std::string plyHeader(const Icosphere& sphere) {
            "end_header\n";
 }
 
+// One interleaved vertex as PLY's record: position and normal in the frame, t from the bottom.
+// The library's frame is copied as it lies: built value by value, as the turned one must be,
+// its records took 1.9x as long (level 400 flat: 72 ms against 38 ms).
+void plyVertex(const float* from, MeshFrame frame, unsigned char* to) {
+    const float t = 1.0f - from[kFloatsPerVertex - 1];
+    if (frame == MeshFrame::zUp) {
+        std::memcpy(to, from, kVertexBytes - sizeof(float));
+    } else {
+        float turned[6];
+        inFrame(from, frame, turned);
+        inFrame(from + 3, frame, turned + 3);
+        std::memcpy(to, turned, sizeof turned);
+        std::memcpy(to + sizeof turned, from + 6, sizeof(float));
+    }
+    std::memcpy(to + kVertexBytes - sizeof(float), &t, sizeof(float));
+}
+
 // PLY turns vertices and faces chunk by chunk, each on a second thread while the one before it
 // is written: reading the arrays takes about as long as the kernel's copy into the file (levels
 // 200 and 400, flat and smooth: 1.75-1.94x the floor in turn, 1.25-1.43x side by side).
-void writePlyVertices(ByteSink& out, const Icosphere& sphere) {
+void writePlyVertices(ByteSink& out, const Icosphere& sphere, MeshFrame frame) {
     const FloatArray& vertices = sphere.interleaved();
     const std::size_t vertexCount = sphere.vertexCount();
     writeChunks(out, chunksOf(vertexCount, kChunkVertices), kChunkBytes,
@@ -163,10 +190,7 @@ void writePlyVertices(ByteSink& out, const Icosphere& sphere) {
                     const std::size_t count = std::min(kChunkVertices, vertexCount - first);
                     const float* from = vertices.data() + first * kFloatsPerVertex;
                     for (std::size_t v = 0; v < count; ++v, from += kFloatsPerVertex) {
-                        unsigned char* to = buffer + v * kVertexBytes;
-                        const float t = 1.0f - from[kFloatsPerVertex - 1];
-                        std::memcpy(to, from, kVertexBytes - sizeof(float));
-                        std::memcpy(to + kVertexBytes - sizeof(float), &t, sizeof(float));
+                        plyVertex(from, frame, buffer + v * kVertexBytes);
                     }
                     return count * kVertexBytes;
                 });
@@ -190,7 +214,7 @@ void writePlyFaces(ByteSink& out, const Icosphere& sphere) {
 
 } // namespace
 
-void writeObj(ByteSink& out, const Icosphere& sphere) {
+void writeObj(ByteSink& out, const Icosphere& sphere, MeshFrame frame) {
     TextChunks text(out);
     text.add("# icosphere-export: level ");
     text.add(std::uint64_t(sphere.subdivision()));
@@ -200,7 +224,7 @@ void writeObj(ByteSink& out, const Icosphere& sphere) {
     text.add(std::uint64_t{sphere.triangleCount()});
     text.add(" triangles");
     text.endLine();
-    objTriples(text, "v ", sphere.positions());
+    objTriples(text, "v ", sphere.positions(), frame);
     const auto& st = sphere.texCoords();
     for (std::size_t i = 0; i + 1 < st.size(); i += 2) {
         text.add("vt ");
@@ -209,7 +233,7 @@ void writeObj(ByteSink& out, const Icosphere& sphere) {
         text.add(1.0f - st[i + 1]);
         text.endLine();
     }
-    objTriples(text, "vn ", sphere.normals());
+    objTriples(text, "vn ", sphere.normals(), frame);
     const auto& indices = sphere.indices();
     for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
         text.add("f");
@@ -226,9 +250,9 @@ void writeObj(ByteSink& out, const Icosphere& sphere) {
     }
 }
 
-void writePly(ByteSink& out, const Icosphere& sphere) {
+void writePly(ByteSink& out, const Icosphere& sphere, MeshFrame frame) {
     out.write(plyHeader(sphere));
-    writePlyVertices(out, sphere);
+    writePlyVertices(out, sphere, frame);
     writePlyFaces(out, sphere);
 }
 

@@ -9,11 +9,17 @@
 #include <string>
 #include <vector>
 
+// The frame OBJ and PLY carry their positions and normals in. The library's poles lie on +-Z;
+// the readers of these formats (Blender, three.js, MeshLab) take +Y as up, so by default
+// (x, y, z) is written as (x, z, -y): the -90 degree turn about X that the program and the glTF
+// node make, a rotation, so winding and texture coordinates stay as they are.
+enum class MeshFrame { yUp, zUp };
+
 // OBJ text: v, vt (t from the bottom), vn and one f line with 1-based v/vt/vn per triangle.
-void writeObj(ByteSink& out, const icosphere::Icosphere& sphere);
+void writeObj(ByteSink& out, const icosphere::Icosphere& sphere, MeshFrame frame = MeshFrame::yUp);
 // Binary little-endian PLY: x y z nx ny nz s t floats per vertex (t from the bottom), then a
 // list of three 32-bit indices per face.
-void writePly(ByteSink& out, const icosphere::Icosphere& sphere);
+void writePly(ByteSink& out, const icosphere::Icosphere& sphere, MeshFrame frame = MeshFrame::yUp);
 // The vertex and face records after the PLY header.
 std::uint64_t plyBodyBytes(const icosphere::Icosphere& sphere);
 

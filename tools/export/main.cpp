@@ -3,8 +3,7 @@
 #include "ExportOptions.h"
 #include "MeshWriters.h"
 #include "OutputFile.h"
-#include "PngWriter.h"
-#include "TemplatePainter.h"
+#include "TemplatePng.h"
 #include <icosphere/Icosphere.h>
 
 #include <unistd.h>
@@ -71,16 +70,6 @@ std::string stemOf(const std::string& path) {
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-// The template texture as PNG; false, once it has said why, when libpng fails.
-bool templatePng(std::vector<unsigned char>& png) {
-    std::string error;
-    if (encodePng(paintTemplate(), png, error)) {
-        return true;
-    }
-    report("cannot encode the texture as PNG: " + error, 1);
-    return false;
-}
-
 Icosphere buildSphere(const ExportOptions& options) {
     const std::uint64_t triangles =
         20 * std::uint64_t(options.level) * std::uint64_t(options.level);
@@ -112,10 +101,11 @@ int exportStream(const ExportOptions& options) {
     const Icosphere sphere = buildSphere(options);
     progress.setTotal(streamBytes(sphere, options.format));
     ByteSink out(options.output.empty() ? stdout : file.stream(), &progress);
+    const MeshFrame frame = options.zUp ? MeshFrame::zUp : MeshFrame::yUp;
     if (options.format == MeshFormat::obj) {
-        writeObj(out, sphere);
+        writeObj(out, sphere, frame);
     } else {
-        writePly(out, sphere);
+        writePly(out, sphere, frame);
     }
     progress.finish();
     if (!out.ok()) {
@@ -134,10 +124,7 @@ int exportGlb(const ExportOptions& options) {
     if (!file.open(options.output)) {
         return report(file.error(), 1);
     }
-    std::vector<unsigned char> png;
-    if (!templatePng(png)) {
-        return 1;
-    }
+    const std::vector<unsigned char>& png = templatePng();
     // Started before the build, so that the second counts from the start of the export.
     Progress progress("writing " + options.output);
     const Icosphere sphere = buildSphere(options);
@@ -170,10 +157,7 @@ int exportGltf(const ExportOptions& options) {
             return report(file->error(), 1);
         }
     }
-    std::vector<unsigned char> png;
-    if (!templatePng(png)) {
-        return 1;
-    }
+    const std::vector<unsigned char>& png = templatePng();
     // Started before the build, so that the second counts from the start of the export.
     Progress progress("writing " + options.output);
     const Icosphere sphere = buildSphere(options);

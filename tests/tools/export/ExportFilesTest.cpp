@@ -18,10 +18,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -179,6 +181,105 @@ INSTANTIATE_TEST_SUITE_P(
         }
         return name + "_level" + std::to_string(info.param.level);
     });
+
+// The numbers after `tag` in assimp's XML dump, up to the tag's end: every node's Matrix4 (rows
+// first), or the first mesh's Positions.
+std::vector<std::vector<float>> dumpBlocks(const std::string& dump, const std::string& tag) {
+    std::vector<std::vector<float>> blocks;
+    for (std::size_t at = dump.find("<" + tag); at != std::string::npos;
+         at = dump.find("<" + tag, at + 1)) {
+        const std::size_t first = dump.find('>', at) + 1;
+        const std::size_t end = dump.find("</" + tag, first);
+        std::istringstream numbers(dump.substr(first, end - first));
+        blocks.emplace_back();
+        for (float value; numbers >> value;) {
+            blocks.back().push_back(value);
+        }
+    }
+    return blocks;
+}
+
+struct Point {
+    float x, y, z;
+};
+
+// `p` through the 4 x 4 matrix `m`, rows first.
+Point transformed(const std::vector<float>& m, Point p) {
+    return {m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3],
+            m[4] * p.x + m[5] * p.y + m[6] * p.z + m[7],
+            m[8] * p.x + m[9] * p.y + m[10] * p.z + m[11]};
+}
+
+bool near(Point a, Point b) {
+    return std::fabs(a.x - b.x) < 1e-5f && std::fabs(a.y - b.y) < 1e-5f &&
+           std::fabs(a.z - b.z) < 1e-5f;
+}
+
+std::string text(Point p) {
+    return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) +
+           ")";
+}
+
+struct FrameCase {
+    const char* name; // the file's name in its own folder
+    bool zUp;
+    Point stored; // where the file keeps the library's north pole (0, 0, r)
+    Point shown;  // where a reader shows it, through the file's nodes
+};
+
+class ExportFrameTest : public ::testing::TestWithParam<FrameCase> {};
+
+// Level 1 with radius 2: the icosahedron has a vertex on the pole axis and none on the other
+// two, so a pole found where the other frame puts it cannot be a coincidence.
+TEST_P(ExportFrameTest, NorthPoleWhereTheFormatsReadersLookForUp) {
+    const FrameCase& c = GetParam();
+    const std::string folder = makeFolder("frame");
+    const std::string file = folder + "/" + c.name;
+    std::vector<std::string> arguments = {"--level", "1", "--radius", "2", "-o", file};
+    if (c.zUp) {
+        arguments.push_back("--z-up");
+    }
+    const ExitResult exported = run(EXPORT_PROGRAM, arguments, folder);
+    ASSERT_TRUE(exported.exited && exported.status == 0) << e2e::formatConsole(exported);
+    const std::string dumpPath = folder + "/dump.assxml";
+    const ExitResult dumped = runTool("assimp", {"dump", file, dumpPath}, folder);
+    ASSERT_TRUE(dumped.exited && dumped.status == 0) << e2e::formatConsole(dumped);
+    const std::vector<unsigned char> bytes = readFile(dumpPath);
+    const std::string dump(bytes.begin(), bytes.end());
+
+    const std::vector<std::vector<float>> positions = dumpBlocks(dump, "Positions");
+    ASSERT_FALSE(positions.empty()) << dump.substr(0, 2000);
+    bool stored = false;
+    for (std::size_t i = 0; i + 2 < positions[0].size(); i += 3) {
+        const Point p{positions[0][i], positions[0][i + 1], positions[0][i + 2]};
+        stored = stored || near(p, c.stored);
+    }
+    EXPECT_TRUE(stored) << "no vertex at " << text(c.stored);
+    // The file's nodes, one inside the other at most here, each turn what is below it.
+    Point shown = c.stored;
+    const std::vector<std::vector<float>> matrices = dumpBlocks(dump, "Matrix4");
+    for (auto m = matrices.rbegin(); m != matrices.rend(); ++m) {
+        ASSERT_EQ(m->size(), 16u);
+        shown = transformed(*m, shown);
+    }
+    EXPECT_TRUE(near(shown, c.shown)) << text(shown) << ", not " << text(c.shown);
+    removeFolder(folder);
+}
+
+// OBJ and PLY are read as Y-up: the pole is stored there unless --z-up asks for the library's
+// frame. glTF keeps the arrays as they are and its node turns them upright.
+INSTANTIATE_TEST_SUITE_P(Files, ExportFrameTest,
+                         ::testing::Values(FrameCase{"up.obj", false, {0, 2, 0}, {0, 2, 0}},
+                                           FrameCase{"up.ply", false, {0, 2, 0}, {0, 2, 0}},
+                                           FrameCase{"z.obj", true, {0, 0, 2}, {0, 0, 2}},
+                                           FrameCase{"z.ply", true, {0, 0, 2}, {0, 0, 2}},
+                                           FrameCase{"up.glb", false, {0, 0, 2}, {0, 2, 0}},
+                                           FrameCase{"up.gltf", false, {0, 0, 2}, {0, 2, 0}}),
+                         [](const ::testing::TestParamInfo<FrameCase>& info) {
+                             std::string name = info.param.name;
+                             name[name.find('.')] = '_';
+                             return name;
+                         });
 
 TEST(ExportStdoutTest, ObjGoesToStandardOutput) {
     const std::string folder = makeFolder("stdout");
@@ -420,6 +521,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--radius", "inf", "-o", "{dir}/s.ply"},
                   2,
                   "radius must be a finite number above 0"},
+        ErrorCase{"ZUpForGlb",
+                  {"--z-up", "-o", "{dir}/s.glb"},
+                  2,
+                  "--z-up is for obj and ply; glTF is always Y-up"},
         ErrorCase{"GlbToStandardOutput",
                   {"--format", "glb"},
                   2,

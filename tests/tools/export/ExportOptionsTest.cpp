@@ -18,6 +18,7 @@ struct Accepted {
     bool smooth;
     MeshFormat format;
     std::string output;
+    bool zUp = false;
 };
 
 TEST(ExportOptionsTest, AcceptsTheDocumentedSpellingsAndDefaults) {
@@ -44,6 +45,8 @@ TEST(ExportOptionsTest, AcceptsTheDocumentedSpellingsAndDefaults) {
          false,
          MeshFormat::ply,
          "a.b/c.ply"},
+        {{"--z-up", "-o", "up.ply"}, 3, 1.0f, false, MeshFormat::ply, "up.ply", true},
+        {{"--format", "obj", "--z-up"}, 3, 1.0f, false, MeshFormat::obj, "", true},
     };
     for (const Accepted& expected : cases) {
         const ParsedArguments parsed = parseExportArguments(expected.arguments);
@@ -54,6 +57,7 @@ TEST(ExportOptionsTest, AcceptsTheDocumentedSpellingsAndDefaults) {
         EXPECT_EQ(parsed.options.smooth, expected.smooth);
         EXPECT_EQ(parsed.options.format, expected.format);
         EXPECT_EQ(parsed.options.output, expected.output);
+        EXPECT_EQ(parsed.options.zUp, expected.zUp);
     }
     EXPECT_TRUE(parseExportArguments({"--level", "0", "--help"}).help);
 }
@@ -75,6 +79,10 @@ TEST(ExportOptionsTest, RefusesBadInputWithOneLine) {
         {{}, "give --format obj|ply to write to standard output, or -o FILE"},
         {{"--format", "glb"}, "glb needs an output file: give -o FILE"},
         {{"--format", "gltf"}, "gltf needs an output file: give -o FILE"},
+        {{"--z-up", "-o", "a.glb"}, "--z-up is for obj and ply; glTF is always Y-up"},
+        {{"--z-up", "--format", "gltf", "-o", "a.obj"},
+         "--z-up is for obj and ply; glTF is always Y-up"},
+        {{"--z-up=1", "-o", "a.ply"}, "unknown option '--z-up=1' (see --help)"},
         {{"--level", "0", "-o", "a.ply"}, "level must be 1..8460 (got 0)"},
         {{"--level", "-3", "-o", "a.ply"}, "level must be 1..8460 (got -3)"},
         {{"--level", "8461", "--smooth", "-o", "a.ply"}, "level must be 1..8460 (got 8461)"},
@@ -145,6 +153,7 @@ TEST(ExportOptionsTest, HelpFitsOneScreen) {
     EXPECT_EQ(start, help.size()) << "the help ends with a newline";
     EXPECT_NE(help.find("--level N"), std::string::npos);
     EXPECT_NE(help.find("1..8460"), std::string::npos);
+    EXPECT_NE(help.find("--z-up"), std::string::npos);
 }
 
 } // namespace

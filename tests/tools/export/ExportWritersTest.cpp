@@ -1,6 +1,6 @@
-// The writers put out exactly the library's arrays, with t turned where a format counts it from
-// the bottom. The files are read back here byte by byte; the readers test opens them with
-// independent readers.
+// The writers put out exactly the library's arrays, OBJ and PLY in the frame asked for (Y up by
+// default), with t turned where a format counts it from the bottom. The files are read back here
+// byte by byte; the readers test opens them with independent readers.
 #include "ByteSink.h"
 #include "MeshWriters.h"
 #include <icosphere/Icosphere.h>
@@ -68,66 +68,125 @@ protected:
     const Icosphere sphere{1.5f, GetParam().level, GetParam().smooth};
 };
 
-TEST_P(ExportWritersTest, PlyHoldsTheArraysWithTFromTheBottom) {
-    const Bytes ply = written([&](ByteSink& out) { writePly(out, sphere); });
+// A mesh as read back from a file: positions, normals, texture coordinates, indices.
+struct MeshArrays {
+    FloatArray positions, normals, texCoords;
+    IndexArray indices;
+};
+
+// The arrays as a file in `frame` must hold them: Y-up turns each (x, y, z) into (x, z, -y); t
+// is counted from the bottom.
+MeshArrays expectedArrays(const Icosphere& sphere, MeshFrame frame) {
+    MeshArrays mesh{sphere.positions(), sphere.normals(), sphere.texCoords(), sphere.indices()};
+    for (FloatArray* triples : {&mesh.positions, &mesh.normals}) {
+        for (std::size_t i = 0; frame == MeshFrame::yUp && i + 2 < triples->size(); i += 3) {
+            const float y = (*triples)[i + 1];
+            (*triples)[i + 1] = (*triples)[i + 2];
+            (*triples)[i + 2] = -y;
+        }
+    }
+    for (std::size_t i = 1; i < mesh.texCoords.size(); i += 2) {
+        mesh.texCoords[i] = 1.0f - mesh.texCoords[i];
+    }
+    return mesh;
+}
+
+void expectSameArrays(const MeshArrays& read, const MeshArrays& expected) {
+    EXPECT_EQ(read.positions, expected.positions);
+    EXPECT_EQ(read.normals, expected.normals);
+    EXPECT_EQ(read.texCoords, expected.texCoords);
+    EXPECT_EQ(read.indices, expected.indices);
+}
+
+// The PLY body after its header, checked against the header's counts as it is read.
+MeshArrays readPly(const Bytes& ply, const Icosphere& sphere) {
     const std::string text(ply.begin(), ply.end());
     const std::string end = "end_header\n";
     const std::size_t body = text.find(end) + end.size();
-    ASSERT_NE(text.find("element vertex " + std::to_string(sphere.vertexCount()) + "\n"),
+    EXPECT_NE(text.find("element vertex " + std::to_string(sphere.vertexCount()) + "\n"),
               std::string::npos);
-    ASSERT_NE(text.find("element face " + std::to_string(sphere.triangleCount()) + "\n"),
+    EXPECT_NE(text.find("element face " + std::to_string(sphere.triangleCount()) + "\n"),
               std::string::npos);
-    ASSERT_EQ(ply.size(), body + 32u * sphere.vertexCount() + 13u * sphere.triangleCount());
-    const auto& vertices = sphere.interleaved();
+    MeshArrays mesh;
+    if (ply.size() != body + 32u * sphere.vertexCount() + 13u * sphere.triangleCount()) {
+        ADD_FAILURE() << "a PLY of " << ply.size() << " bytes";
+        return mesh;
+    }
     for (std::size_t v = 0; v < sphere.vertexCount(); ++v) {
-        const std::size_t offset = body + 32 * v;
-        ASSERT_TRUE(sameBytes(ply, offset, &vertices[8 * v], 7 * sizeof(float))) << v;
-        ASSERT_EQ(at<float>(ply, offset + 28), 1.0f - vertices[8 * v + 7]) << v;
+        for (std::size_t c = 0; c < 8; ++c) {
+            (c < 3   ? mesh.positions
+             : c < 6 ? mesh.normals
+                     : mesh.texCoords)
+                .push_back(at<float>(ply, body + 32 * v + 4 * c));
+        }
     }
     const std::size_t faces = body + 32u * sphere.vertexCount();
     for (std::size_t f = 0; f < sphere.triangleCount(); ++f) {
-        ASSERT_EQ(ply[faces + 13 * f], 3);
-        ASSERT_TRUE(sameBytes(ply, faces + 13 * f + 1, &sphere.indices()[3 * f], 12)) << f;
+        EXPECT_EQ(ply[faces + 13 * f], 3) << f;
+        for (std::size_t c = 0; c < 3; ++c) {
+            mesh.indices.push_back(at<std::uint32_t>(ply, faces + 13 * f + 1 + 4 * c));
+        }
     }
+    return mesh;
 }
 
-TEST_P(ExportWritersTest, ObjReadsBackAsTheArraysWithTFromTheBottom) {
-    const Bytes obj = written([&](ByteSink& out) { writeObj(out, sphere); });
+MeshArrays readObj(const Bytes& obj) {
     std::istringstream lines(std::string(obj.begin(), obj.end()));
-    FloatArray v, vt, vn;
-    IndexArray f;
+    MeshArrays mesh;
     for (std::string tag; lines >> tag;) {
         std::string x, y, z;
         if (tag == "#") {
             std::getline(lines, x);
         } else if (tag == "vt") {
             lines >> x >> y;
-            vt.push_back(std::strtof(x.c_str(), nullptr));
-            vt.push_back(std::strtof(y.c_str(), nullptr));
+            mesh.texCoords.push_back(std::strtof(x.c_str(), nullptr));
+            mesh.texCoords.push_back(std::strtof(y.c_str(), nullptr));
         } else if (tag == "f") {
             for (int c = 0; c < 3; ++c) {
                 lines >> x;
                 const unsigned long index = std::strtoul(x.c_str(), nullptr, 10);
-                ASSERT_EQ(x, std::to_string(index) + "/" + std::to_string(index) + "/" +
+                EXPECT_EQ(x, std::to_string(index) + "/" + std::to_string(index) + "/" +
                                  std::to_string(index));
-                f.push_back(static_cast<std::uint32_t>(index - 1));
+                mesh.indices.push_back(static_cast<std::uint32_t>(index - 1));
             }
         } else {
-            ASSERT_TRUE(tag == "v" || tag == "vn") << tag;
+            EXPECT_TRUE(tag == "v" || tag == "vn") << tag;
             lines >> x >> y >> z;
             for (const std::string* value : {&x, &y, &z}) {
-                (tag == "v" ? v : vn).push_back(std::strtof(value->c_str(), nullptr));
+                (tag == "v" ? mesh.positions : mesh.normals)
+                    .push_back(std::strtof(value->c_str(), nullptr));
             }
         }
     }
-    EXPECT_EQ(v, sphere.positions());
-    EXPECT_EQ(vn, sphere.normals());
-    EXPECT_EQ(f, sphere.indices());
-    const auto& st = sphere.texCoords();
-    ASSERT_EQ(vt.size(), st.size());
-    for (std::size_t i = 0; i < vt.size(); i += 2) {
-        ASSERT_EQ(vt[i], st[i]) << i;
-        ASSERT_EQ(vt[i + 1], 1.0f - st[i + 1]) << i;
+    return mesh;
+}
+
+// Each writer by default (Y up) and with the library's own frame asked for.
+struct FrameCase {
+    const char* name;
+    bool given;
+    MeshFrame frame;
+};
+const FrameCase frameCases[] = {{"default: Y up", false, MeshFrame::yUp},
+                                {"Z up", true, MeshFrame::zUp}};
+
+TEST_P(ExportWritersTest, PlyHoldsTheArraysInItsFrameWithTFromTheBottom) {
+    for (const FrameCase& c : frameCases) {
+        SCOPED_TRACE(c.name);
+        const Bytes ply = written([&](ByteSink& out) {
+            c.given ? writePly(out, sphere, c.frame) : writePly(out, sphere);
+        });
+        expectSameArrays(readPly(ply, sphere), expectedArrays(sphere, c.frame));
+    }
+}
+
+TEST_P(ExportWritersTest, ObjReadsBackAsTheArraysInItsFrameWithTFromTheBottom) {
+    for (const FrameCase& c : frameCases) {
+        SCOPED_TRACE(c.name);
+        const Bytes obj = written([&](ByteSink& out) {
+            c.given ? writeObj(out, sphere, c.frame) : writeObj(out, sphere);
+        });
+        expectSameArrays(readObj(obj), expectedArrays(sphere, c.frame));
     }
 }
 

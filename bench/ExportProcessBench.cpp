@@ -1,0 +1,133 @@
+#include "ExportProcessBench.h"
+
+#include "BenchTable.h"
+#include "ProcessTools.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#ifndef BENCH_EXPORT_FOLDER
+#define BENCH_EXPORT_FOLDER "."
+#endif
+#ifndef BENCH_EXPORT_PROGRAM
+#define BENCH_EXPORT_PROGRAM ""
+#endif
+#ifndef BENCH_WRITE_BYTES_PROGRAM
+#define BENCH_WRITE_BYTES_PROGRAM ""
+#endif
+
+extern char** environ;
+
+namespace {
+
+constexpr int processLevels[] = {200, 400};
+constexpr int runsPerProgram = 7;
+constexpr double processLimit = 1.5;
+
+struct ProcessCase {
+    const char* format;
+    bool smooth;
+    int level;
+};
+
+// One run of `arguments` (the program first), spawn to exit; its console goes to `log` (a file,
+// never a terminal, so the exporter shows no progress). Negative when it failed.
+double runSeconds(std::vector<std::string> arguments, const std::string& log) {
+    const std::vector<char*> argv = e2e::cStringArray(arguments);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
+                                     O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    pid_t pid = -1;
+    const double seconds = secondsOf([&] {
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+            pid = -1;
+            return;
+        }
+        int status = 0;
+        if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            pid = -1;
+        }
+    });
+    posix_spawn_file_actions_destroy(&actions);
+    return pid < 0 ? -1.0 : seconds;
+}
+
+double fileBytes(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? static_cast<double>(info.st_size) : 0.0;
+}
+
+std::string rowName(const ProcessCase& c) {
+    return std::string("export process ") + c.format + (c.smooth ? " smooth" : " flat") +
+           " n=" + std::to_string(c.level);
+}
+
+// Runs alternate between the two programs, and both files are removed after every pair, so a
+// slow spell of the machine falls on both and each write starts from the same free space.
+void addRow(BenchTable& table, const ProcessCase& c) {
+    const std::string stem = std::string(BENCH_EXPORT_FOLDER) + "/export-process-" +
+                             (c.smooth ? "smooth-" : "flat-") + std::to_string(c.level);
+    const std::string meshPath = stem + "." + c.format;
+    const std::string floorPath = stem + ".floor";
+    const std::string log = stem + ".log";
+    std::vector<std::string> exporter = {BENCH_EXPORT_PROGRAM, "--level", std::to_string(c.level),
+                                         "-o", meshPath};
+    if (c.smooth) {
+        exporter.push_back("--smooth");
+    }
+    std::remove(log.c_str());
+    if (runSeconds(exporter, log) < 0.0) {
+        table.addPending(rowName(c), "not measured: the exporter failed, see " + log);
+        return;
+    }
+    const double bytes = fileBytes(meshPath);
+    std::remove(meshPath.c_str());
+    const std::vector<std::string> floor = {
+        BENCH_WRITE_BYTES_PROGRAM, std::to_string(static_cast<long long>(bytes)), floorPath};
+    Samples samples;
+    for (int i = 0; i < runsPerProgram; ++i) {
+        const bool exportFirst = i % 2 == 0;
+        const double first = runSeconds(exportFirst ? exporter : floor, log);
+        const double second = runSeconds(exportFirst ? floor : exporter, log);
+        std::remove(meshPath.c_str());
+        std::remove(floorPath.c_str());
+        if (first < 0.0 || second < 0.0) {
+            table.addPending(rowName(c), "not measured: a run failed, see " + log);
+            return;
+        }
+        samples.measured.push_back(exportFirst ? first : second);
+        samples.floor.push_back(exportFirst ? second : first);
+    }
+    std::remove(log.c_str());
+    BenchRow row;
+    row.name = rowName(c);
+    row.measured = formatSeconds(median(samples.measured));
+    row.against = "process: write " + formatBytes(bytes);
+    row.floor = formatSeconds(median(samples.floor));
+    row.ratio = pairedRatio(samples);
+    row.limit = processLimit;
+    row.detail = "spawn to exit, sphere built in the process, " + std::to_string(runsPerProgram) +
+                 " runs each, interleaved";
+    table.add(row);
+}
+
+} // namespace
+
+void addExportProcessRows(BenchTable& table) {
+    for (const char* format : {"ply", "glb"}) {
+        for (const bool smooth : {false, true}) {
+            for (const int level : processLevels) {
+                addRow(table, {format, smooth, level});
+            }
+        }
+    }
+}

@@ -278,5 +278,7 @@ std::string usageText() {
            "               it) or glb; by default from the extension of FILE\n"
            "  -o FILE      output file (default: standard output, obj and ply only)\n"
            "  --help       this text\n"
-           "glTF files carry the template texture. A file appears only once complete.\n";
+           "The template texture comes as NAME.png beside an obj (with NAME.mtl), ply or\n"
+           "gltf file, inside a glb. A file appears only once complete; a device or FIFO\n"
+           "is written directly (an obj or ply there without its texture).\n";
 }

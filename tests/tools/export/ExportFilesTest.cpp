@@ -41,38 +41,9 @@ using e2e::Millis;
 const Millis kTimeout{120000};
 
 std::string makeFolder(const std::string& name) {
-    std::string pattern = ::testing::TempDir() + "export_" + name + "_XXXXXX";
-    std::vector<char> path(pattern.begin(), pattern.end());
-    path.push_back('\0');
-    EXPECT_NE(mkdtemp(path.data()), nullptr) << pattern;
-    return path.data();
-}
-
-std::set<std::string> entriesOf(const std::string& folder) {
-    std::set<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (const dirent* entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..") {
-                names.insert(name);
-            }
-        }
-        closedir(dir);
-    }
-    return names;
-}
-
-void removeFolder(const std::string& folder) {
-    for (const std::string& name : entriesOf(folder)) {
-        const std::string path = folder + "/" + name;
-        struct stat info {};
-        if (lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-            removeFolder(path);
-        } else {
-            unlink(path.c_str());
-        }
-    }
-    rmdir(folder.c_str());
+    const std::string folder = makeUniqueFolder(::testing::TempDir() + "export_" + name + "_");
+    EXPECT_FALSE(folder.empty()) << name << ": " << std::strerror(errno);
+    return folder;
 }
 
 ExitResult run(const std::string& program, const std::vector<std::string>& arguments,

@@ -2,8 +2,8 @@
 // that file systems without it take, in real folders: what a replaced file keeps, and that a
 // signal in the middle of writing leaves nothing behind.
 #include "OutputFile.h"
+#include "TestFiles.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -23,32 +23,9 @@ namespace {
 using Temporary = OutputFile::Temporary;
 
 std::string makeFolder() {
-    std::string pattern = ::testing::TempDir() + "output_file_XXXXXX";
-    std::vector<char> path(pattern.begin(), pattern.end());
-    path.push_back('\0');
-    EXPECT_NE(mkdtemp(path.data()), nullptr) << pattern;
-    return path.data();
-}
-
-std::set<std::string> entriesOf(const std::string& folder) {
-    std::set<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (const dirent* entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..") {
-                names.insert(name);
-            }
-        }
-        closedir(dir);
-    }
-    return names;
-}
-
-void removeFolder(const std::string& folder) {
-    for (const std::string& name : entriesOf(folder)) {
-        unlink((folder + "/" + name).c_str());
-    }
-    rmdir(folder.c_str());
+    const std::string folder = makeUniqueFolder(::testing::TempDir() + "output_file_");
+    EXPECT_FALSE(folder.empty()) << std::strerror(errno);
+    return folder;
 }
 
 std::string contentOf(const std::string& path) {

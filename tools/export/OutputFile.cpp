@@ -40,14 +40,9 @@ extern "C" void removeTemporaries(int signal) {
     raise(signal);
 }
 
-// Installed once, before the first named temporary exists. A signal that the exporter was
-// started with ignored (nohup, a background job) stays ignored.
+// Installed before each named temporary exists, over the default action only: a signal that
+// the exporter was started with ignored (nohup, a background job) stays ignored.
 void installCleanupHandler() {
-    static bool installed = false;
-    if (installed) {
-        return;
-    }
-    installed = true;
     struct sigaction action {};
     action.sa_handler = removeTemporaries;
     action.sa_flags = SA_RESETHAND;
@@ -57,7 +52,7 @@ void installCleanupHandler() {
     }
     for (int signal : kCleanupSignals) {
         struct sigaction old {};
-        if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) {
+        if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) {
             sigaction(signal, &action, nullptr);
         }
     }
@@ -277,14 +272,19 @@ bool OutputFile::openNamed(const std::string& folder) {
     std::string pattern = (folder == "." ? "" : folder) + "." + baseName(target_) + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    const int descriptor = mkstemp(name.data());
-    if (descriptor < 0) {
-        return failWith(errno);
-    }
-    if (!registerTemporary(name.data())) {
-        close(descriptor);
-        unlink(name.data());
-        return failWith(ENAMETOOLONG);
+    int descriptor = -1;
+    {
+        // Made and registered in one step, so that no signal comes between the two.
+        const SignalsHeld held;
+        descriptor = mkstemp(name.data());
+        if (descriptor < 0) {
+            return failWith(errno);
+        }
+        if (!registerTemporary(name.data())) {
+            close(descriptor);
+            unlink(name.data());
+            return failWith(ENAMETOOLONG);
+        }
     }
     temporary_ = name.data();
     fcntl(descriptor, F_SETFD, FD_CLOEXEC);

@@ -107,9 +107,10 @@ std::string folderToOpen(const std::string& path) {
     return folder.empty() ? "." : folder;
 }
 
-// The absolute path of an existing folder; the folder as given when it cannot be resolved.
+// The absolute path, with its slash, of a folder part ("" or ending in '/') that exists; the
+// folder part as given when it cannot be resolved.
 std::string resolvedFolder(const std::string& folder) {
-    char* real = realpath(folderToOpen(folder).c_str(), nullptr);
+    char* real = realpath(folder.empty() ? "." : folder.c_str(), nullptr);
     if (real == nullptr) {
         return folder;
     }
@@ -133,7 +134,7 @@ std::string danglingEnd(const std::string& path, int& error) {
             return name;
         }
         const std::string to(held.data(), static_cast<std::size_t>(length));
-        name = to.front() == '/' ? to : folderPart(name) + to;
+        name = !to.empty() && to.front() == '/' ? to : folderPart(name) + to;
     }
     error = ELOOP;
     return name;

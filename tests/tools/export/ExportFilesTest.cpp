@@ -682,6 +682,11 @@ TEST_P(ExportTargetsTest, TheTargetStaysWhatItIs) {
     }
     const ExitResult result = run(EXPORT_PROGRAM, arguments, folder);
     if (reader.joinable()) {
+        // An exporter that never opened the FIFO would leave the reader waiting in open().
+        const int unblock = open((folder + "/pipe").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (unblock >= 0) {
+            close(unblock);
+        }
         reader.join();
     }
     if (socketDescriptor >= 0) {

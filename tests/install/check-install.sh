@@ -4,10 +4,13 @@
 #   check-install.sh find-package PREFIX           build and run examples/ with find_package
 #   check-install.sh pkg-config PREFIX             build and run the one-file consumer
 #   check-install.sh subdirectory                  the consumer project, with add_subdirectory
+#   check-install.sh without-app                   build and install with ICOSPHERE_APP=OFF: the
+#                                                  libraries and the exporter, no GL
 # The consumers build against a copy of PREFIX in a fresh folder, so the install must stand
 # alone and be relocatable. Environment: SOURCE_DIR and BUILD_DIR (the trees no consumer may
 # reach), CXX, CMAKE_GENERATOR, CONSUMER_FLAGS (flags the libraries need of their users, e.g.
-# the sanitizers), WITH_APP (ON when the build has the program).
+# the sanitizers), WITH_APP (ON when the build has the program), WITH_EXPORTER (ON when it has
+# icosphere-export).
 set -euo pipefail
 
 fail() {
@@ -28,6 +31,15 @@ expect_no_tree_paths() {
     local found
     found=$(grep -rIl -e "$SOURCE_DIR" -e "$BUILD_DIR" "$1" || true)
     [ -z "$found" ] || fail "these files reach into the source or build tree: $found"
+}
+
+# The installed exporter runs on its own: a level-1 OBJ holds 20 faces.
+expect_exporter_runs() { # prefix
+    [ -x "$1/bin/icosphere-export" ] || fail "bin/icosphere-export is not installed"
+    local faces
+    faces=$("$1/bin/icosphere-export" --level 1 --format obj | grep -c '^f ') ||
+        fail "the installed icosphere-export does not run"
+    [ "$faces" = 20 ] || fail "the installed icosphere-export wrote $faces faces, expected 20"
 }
 
 expect_output() { # command, expected standard output
@@ -63,11 +75,9 @@ install)
     if [ "$WITH_APP" = ON ]; then
         [ -x "$prefix/bin/icosphere" ] || fail "bin/icosphere is not installed"
         [ -f "$prefix/share/icosphere/icosahedron_template3.bmp" ] || fail "the texture is not installed"
-        [ -x "$prefix/bin/icosphere-export" ] || fail "bin/icosphere-export is not installed"
-        # The installed exporter runs on its own: a level-1 OBJ holds 20 faces.
-        faces=$("$prefix/bin/icosphere-export" --level 1 --format obj | grep -c '^f ') ||
-            fail "the installed icosphere-export does not run"
-        [ "$faces" = 20 ] || fail "the installed icosphere-export wrote $faces faces, expected 20"
+    fi
+    if [ "${WITH_EXPORTER:-OFF}" = ON ]; then
+        expect_exporter_runs "$prefix"
     fi
     expect_no_tree_paths "$prefix/include"
     expect_no_tree_paths "$prefix/lib"
@@ -101,7 +111,21 @@ subdirectory)
     cmake --build "$scratch/build" -j 2 >/dev/null
     expect_output "$scratch/build/consumer" "$consumer_output"
     ;;
+without-app)
+    # The exporter needs no GL: the source tree without the program builds and installs it, and
+    # neither OpenGL, GLFW nor glad is looked for.
+    log="$scratch/without-app.log"
+    cmake -S "$SOURCE_DIR" -B "$scratch/build" --no-warn-unused-cli -DICOSPHERE_APP=OFF \
+        -DICOSPHERE_TESTS=OFF -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER="$CXX" \
+        -DCMAKE_CXX_FLAGS="$CONSUMER_FLAGS" -DCMAKE_DISABLE_FIND_PACKAGE_glfw3=ON \
+        -DCMAKE_DISABLE_FIND_PACKAGE_OpenGL=ON >"$log" || fail "the configure failed: $(cat "$log")"
+    ! grep -q '^GLAD_EXECUTABLE' "$scratch/build/CMakeCache.txt" || fail "the configure looked for glad"
+    cmake --build "$scratch/build" -j 2 >"$log" || fail "the build failed: $(tail -20 "$log")"
+    cmake --install "$scratch/build" --prefix "$scratch/prefix" >"$log"
+    [ ! -e "$scratch/prefix/bin/icosphere" ] || fail "bin/icosphere is installed without the program"
+    expect_exporter_runs "$scratch/prefix"
+    ;;
 *)
-    fail "unknown step '${1:-}' (install, find-package, pkg-config or subdirectory)"
+    fail "unknown step '${1:-}' (install, find-package, pkg-config, subdirectory or without-app)"
     ;;
 esac

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,3 +10,10 @@
 std::vector<unsigned char> readFile(const std::string& path);
 // The little-endian 32-bit value at `offset` (which must leave four bytes).
 std::uint32_t u32At(const std::vector<unsigned char>& bytes, std::size_t offset);
+
+// A new folder named `prefix` and six random characters (mkdtemp); empty when it cannot be made.
+std::string makeUniqueFolder(const std::string& prefix);
+// The names in a folder, hidden ones too, as `ls -A` lists them.
+std::set<std::string> entriesOf(const std::string& folder);
+// Removes a folder and everything in it; links go, never what they point to.
+void removeFolder(const std::string& folder);

@@ -87,7 +87,6 @@ void ByteSink::writeDirect(const unsigned char* bytes, std::size_t size) {
 }
 
 void ByteSink::advance(std::size_t count) {
-    written_ += count;
     if (progress_ != nullptr) {
         progress_->advance(count);
     }

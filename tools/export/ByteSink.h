@@ -12,7 +12,6 @@
 class Progress {
 public:
     explicit Progress(std::string label);
-    void setLabel(std::string label) { label_ = std::move(label); }
     void setTotal(std::uint64_t bytes) { total_ = bytes; }
     void advance(std::uint64_t bytes);
     void finish();
@@ -39,7 +38,6 @@ public:
     void write(const std::string& text) { write(text.data(), text.size()); }
     bool ok() const { return error_ == 0; }
     int error() const { return error_; } // errno of the first failed write, or 0
-    std::uint64_t written() const { return written_; }
 
 private:
     void writeDirect(const unsigned char* bytes, std::size_t size);
@@ -48,5 +46,4 @@ private:
     std::FILE* stream_;
     Progress* progress_;
     int error_ = 0;
-    std::uint64_t written_ = 0;
 };

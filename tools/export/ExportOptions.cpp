@@ -1,7 +1,8 @@
 #include "ExportOptions.h"
 
+#include "OutputFile.h"
+
 #include <cctype>
-#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -12,6 +13,11 @@ constexpr std::uint64_t kMax32 = 0xFFFFFFFFu;
 constexpr std::uint64_t kGlbReserve = std::uint64_t{1} << 20;
 // Levels are searched up to here; far beyond any level whose counts fit in 32 bits.
 constexpr int kLevelSearchEnd = 1 << 20;
+// The radii whose every written number is finite and true: the builds square coordinates, which
+// overflow to inf (and then nan) from about 1.8e19 and fall below the normal floats under about
+// 1e-19, where positions come out a tenth off the sphere before turning to nan near 1e-22.
+constexpr float kSmallestRadius = 1e-19f;
+constexpr float kLargestRadius = 1e19f;
 
 std::uint64_t indexCount(int level) {
     const auto n = static_cast<std::uint64_t>(level);
@@ -110,7 +116,8 @@ std::string levelRange(const ExportOptions& options) {
 }
 
 // The checks that need every option: format, output and level against each other.
-ParsedArguments finish(ExportOptions options, bool levelGiven, const std::string& levelText) {
+ParsedArguments finish(ExportOptions options, bool levelGiven, const std::string& levelText,
+                       const std::string& radiusText) {
     if (options.format == MeshFormat::none) {
         if (options.output.empty()) {
             return failure("give --format obj|ply to write to standard output, or -o FILE");
@@ -133,8 +140,8 @@ ParsedArguments finish(ExportOptions options, bool levelGiven, const std::string
     if (levelGiven && (options.level < 1 || !fits(options.level, options.smooth, options.format))) {
         return failure(levelRange(options) + " (got " + levelText + ")");
     }
-    if (!std::isfinite(options.radius) || options.radius <= 0.0f) {
-        return failure("radius must be a finite number above 0");
+    if (!(options.radius >= kSmallestRadius && options.radius <= kLargestRadius)) {
+        return failure("radius must be 1e-19..1e19 (got " + radiusText + ")");
     }
     ParsedArguments parsed;
     parsed.ok = true;
@@ -144,10 +151,10 @@ ParsedArguments finish(ExportOptions options, bool levelGiven, const std::string
 
 } // namespace
 
-MeshFormat formatFromName(const std::string& name) {
+MeshFormat formatFromName(const std::string& path) {
+    const std::string name = baseName(path);
     const std::size_t dot = name.rfind('.');
-    const std::size_t slash = name.rfind('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+    if (dot == std::string::npos) {
         return MeshFormat::none;
     }
     const std::string extension = lowerCase(name.substr(dot + 1));
@@ -202,6 +209,7 @@ ParsedArguments parseExportArguments(const std::vector<std::string>& arguments) 
     ExportOptions options;
     bool levelGiven = false;
     std::string levelText;
+    std::string radiusText = "1";
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string name;
         std::string value;
@@ -242,6 +250,7 @@ ParsedArguments parseExportArguments(const std::vector<std::string>& arguments) 
             if (!parseRadius(value, options.radius)) {
                 return failure("radius must be a number, not '" + value + "'");
             }
+            radiusText = value;
         } else if (name == "--format") {
             options.format = formatFromName("." + value);
             if (options.format == MeshFormat::none) {
@@ -253,7 +262,7 @@ ParsedArguments parseExportArguments(const std::vector<std::string>& arguments) 
             options.output = value;
         }
     }
-    return finish(options, levelGiven, levelText);
+    return finish(options, levelGiven, levelText, radiusText);
 }
 
 std::string usageText() {
@@ -271,12 +280,14 @@ std::string usageText() {
            " smooth.\n"
            "               The sphere needs about 4 KB x N^2 of memory flat, 1 KB x N^2\n"
            "               smooth, and the machine must have it.\n"
-           "  --radius R   sphere radius, a finite number above 0 (default 1)\n"
+           "  --radius R   sphere radius, 1e-19..1e19 (default 1)\n"
            "  --smooth     shared vertices, normals from the centre (default: flat faces)\n"
            "  --z-up       obj and ply in the library's frame, poles on Z (default: Y up)\n"
            "  --format F   obj (text), ply (binary), gltf (.gltf with .bin and .png beside\n"
            "               it) or glb; by default from the extension of FILE\n"
            "  -o FILE      output file (default: standard output, obj and ply only)\n"
            "  --help       this text\n"
-           "glTF files carry the template texture. A file appears only once complete.\n";
+           "The template texture comes as NAME.png beside an obj (with NAME.mtl), ply or\n"
+           "gltf file, inside a glb. A file appears only once complete; a device or FIFO\n"
+           "is written directly (an obj or ply there without its texture).\n";
 }

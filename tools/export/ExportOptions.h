@@ -27,7 +27,7 @@ struct ParsedArguments {
 ParsedArguments parseExportArguments(const std::vector<std::string>& arguments);
 
 // "obj", "ply", "gltf", "glb" (case-insensitive extension of `path`), or none.
-MeshFormat formatFromName(const std::string& name);
+MeshFormat formatFromName(const std::string& path);
 const char* formatName(MeshFormat format);
 
 // The largest level whose counts fit the library's 32-bit counts and, for .glb, the file's own

@@ -26,6 +26,9 @@ constexpr std::size_t kChunkVertices = kChunkBytes / kVertexBytes;
 constexpr std::size_t kChunkFaces = kChunkBytes / kFaceBytes;
 constexpr std::size_t kTextChunk = std::size_t{1} << 20;
 
+// The one material of the OBJ's .mtl, named as the glTF's.
+constexpr const char* kMaterialName = "template";
+
 constexpr std::uint32_t kGlbMagic = 0x46546C67;     // "glTF"
 constexpr std::uint32_t kGlbJsonChunk = 0x4E4F534A; // "JSON"
 constexpr std::uint32_t kGlbBinChunk = 0x004E4942;  // "BIN\0"
@@ -144,12 +147,12 @@ void writeU32(ByteSink& out, std::uint32_t value) {
     out.write(&value, sizeof value);
 }
 
-std::string plyHeader(const Icosphere& sphere) {
+std::string plyHeader(const Icosphere& sphere, const std::string& textureFile) {
     return "ply\n"
            "format binary_little_endian 1.0\n"
-           "comment written by icosphere-export\n"
-           "element vertex " +
-           number(sphere.vertexCount()) +
+           "comment written by icosphere-export\n" +
+           (textureFile.empty() ? "" : "comment TextureFile " + textureFile + "\n") +
+           "element vertex " + number(sphere.vertexCount()) +
            "\n"
            "property float x\nproperty float y\nproperty float z\n"
            "property float nx\nproperty float ny\nproperty float nz\n"
@@ -250,8 +253,9 @@ void writeObj(ByteSink& out, const Icosphere& sphere, MeshFrame frame) {
     }
 }
 
-void writePly(ByteSink& out, const Icosphere& sphere, MeshFrame frame) {
-    out.write(plyHeader(sphere));
+void writePly(ByteSink& out, const Icosphere& sphere, MeshFrame frame,
+              const std::string& textureFile) {
+    out.write(plyHeader(sphere, textureFile));
     writePlyVertices(out, sphere, frame);
     writePlyFaces(out, sphere);
 }
@@ -352,4 +356,20 @@ std::string sidecarName(const std::string& stem, const char* extension) {
         c = plain ? c : '_';
     }
     return name + "." + extension;
+}
+
+std::string objMaterialLines(const std::string& mtlName) {
+    return "mtllib " + mtlName + "\nusemtl " + kMaterialName + "\n";
+}
+
+std::string mtlText(const std::string& pngName) {
+    return "# icosphere-export: the template texture\n"
+           "newmtl " +
+           std::string(kMaterialName) +
+           "\n"
+           "Kd 1 1 1\n"
+           "Ks 0 0 0\n"
+           "illum 1\n"
+           "map_Kd " +
+           pngName + "\n";
 }

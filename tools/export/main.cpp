@@ -6,6 +6,7 @@
 #include "TemplatePng.h"
 #include <icosphere/Icosphere.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -53,23 +54,6 @@ bool memoryFits(const ExportOptions& options, std::string& error) {
     return false;
 }
 
-std::string writeError(const std::string& path, int error) {
-    return "cannot write " + path + ": " + std::strerror(error);
-}
-
-// The folder part of a path, with its slash; empty for a bare file name.
-std::string folderPart(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// The file name without folder and extension.
-std::string stemOf(const std::string& path) {
-    const std::string name = path.substr(folderPart(path).size());
-    const std::size_t dot = name.rfind('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
 Icosphere buildSphere(const ExportOptions& options) {
     const std::uint64_t triangles =
         20 * std::uint64_t(options.level) * std::uint64_t(options.level);
@@ -90,33 +74,145 @@ std::uint64_t streamBytes(const Icosphere& sphere, MeshFormat format) {
     return vertices * 92 + std::uint64_t{sphere.triangleCount()} * (9 * indexDigits + 11);
 }
 
-// OBJ and PLY, to a file or to standard output.
-int exportStream(const ExportOptions& options) {
-    OutputFile file;
-    if (!options.output.empty() && !file.open(options.output)) {
-        return report(file.error(), 1);
+// A file written beside the mesh, under the name the mesh refers to it by.
+struct Beside {
+    const char* extension;
+    std::string name; // sanitised: its own relative URI
+    std::string path;
+};
+
+Beside besideMesh(const std::string& output, const char* extension) {
+    const std::string name = sidecarName(stemOf(output), extension);
+    return {extension, name, folderPart(output) + name};
+}
+
+// The mesh and the files beside it must be as many files as names, or one would overwrite
+// another (-o sphere.bin for a .gltf, or a name that links to another). Nothing is written then.
+bool filesDistinct(const ExportOptions& options, const std::vector<const Beside*>& beside,
+                   std::string& error) {
+    std::vector<std::string> paths = {options.output};
+    std::vector<std::string> labels = {""};
+    for (const Beside* file : beside) {
+        paths.push_back(file->path);
+        labels.push_back(std::string("the .") + file->extension);
     }
-    Progress progress("writing " +
-                      (options.output.empty() ? "to standard output" : options.output));
-    const Icosphere sphere = buildSphere(options);
-    progress.setTotal(streamBytes(sphere, options.format));
-    ByteSink out(options.output.empty() ? stdout : file.stream(), &progress);
+    std::vector<std::string> targets;
+    for (const std::string& path : paths) {
+        targets.push_back(outputTarget(path).path);
+    }
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        for (std::size_t j = i + 1; j < paths.size(); ++j) {
+            if (paths[i] != paths[j] && targets[i] != targets[j]) {
+                continue;
+            }
+            const std::string what = i == 0 ? labels[j] : labels[i] + " and " + labels[j];
+            const std::string other = folderPart(options.output) + stemOf(options.output) + "." +
+                                      formatName(options.format);
+            error =
+                cannotWrite(options.output, what + " written beside it would be the same file") +
+                (other != options.output ? " (name it " + other + ")" : " (give -o another name)");
+            return false;
+        }
+    }
+    return true;
+}
+
+// A small file written whole; false with the message when it cannot be.
+bool writeWhole(OutputFile& file, const void* data, std::size_t size, std::string& error) {
+    ByteSink out(file.stream(), nullptr);
+    out.write(data, size);
+    if (!out.ok()) {
+        error = cannotWrite(file.path(), std::strerror(out.error()));
+    }
+    return out.ok();
+}
+
+// The names an OBJ or PLY refers to the files beside it by; empty for a bare mesh.
+struct MeshLinks {
+    std::string material; // OBJ's .mtl
+    std::string texture;  // PLY's .png
+};
+
+void writeMesh(ByteSink& out, const Icosphere& sphere, const ExportOptions& options,
+               const MeshLinks& links) {
     const MeshFrame frame = options.zUp ? MeshFrame::zUp : MeshFrame::yUp;
     if (options.format == MeshFormat::obj) {
+        if (!links.material.empty()) {
+            out.write(objMaterialLines(links.material));
+        }
         writeObj(out, sphere, frame);
     } else {
-        writePly(out, sphere, frame);
+        writePly(out, sphere, frame, links.texture);
     }
+}
+
+// OBJ and PLY to standard output: the bare mesh, with nothing beside it.
+int exportToStandardOutput(const ExportOptions& options) {
+    Progress progress("writing to standard output");
+    const Icosphere sphere = buildSphere(options);
+    progress.setTotal(streamBytes(sphere, options.format));
+    ByteSink out(stdout, &progress);
+    writeMesh(out, sphere, options, {});
+    progress.finish();
+    const int error = !out.ok() ? out.error() : std::fflush(stdout) != 0 ? errno : 0;
+    return error == 0 ? 0 : report(cannotWrite("standard output", std::strerror(error)), 1);
+}
+
+// OBJ and PLY to a file, with the template PNG beside it (and for OBJ the .mtl that names it).
+// A device or FIFO has no folder for them: it gets the bare mesh, as standard output does.
+int exportStream(const ExportOptions& options) {
+    OutputFile mesh;
+    if (!mesh.open(options.output)) {
+        return report(mesh.error(), 1);
+    }
+    const bool obj = options.format == MeshFormat::obj;
+    const bool textured = !mesh.direct();
+    const Beside material = besideMesh(options.output, "mtl");
+    const Beside texture = besideMesh(options.output, "png");
+    OutputFile mtl;
+    OutputFile image;
+    const std::vector<unsigned char>& png = templatePng();
+    if (textured) {
+        std::vector<const Beside*> beside = {&texture};
+        if (obj) {
+            beside.push_back(&material);
+        }
+        std::string error;
+        if (!filesDistinct(options, beside, error)) {
+            return report(error, 2);
+        }
+        if (obj && !mtl.open(material.path, OutputFile::Special::refuse)) {
+            return report(mtl.error(), 1);
+        }
+        if (!image.open(texture.path, OutputFile::Special::refuse)) {
+            return report(image.error(), 1);
+        }
+    }
+    Progress progress("writing " + options.output);
+    const Icosphere sphere = buildSphere(options);
+    progress.setTotal(streamBytes(sphere, options.format));
+    ByteSink out(mesh.stream(), &progress);
+    MeshLinks links;
+    if (textured) {
+        (obj ? links.material : links.texture) = (obj ? material : texture).name;
+    }
+    writeMesh(out, sphere, options, links);
     progress.finish();
     if (!out.ok()) {
-        return report(
-            writeError(options.output.empty() ? "standard output" : options.output, out.error()),
-            1);
+        return report(cannotWrite(options.output, std::strerror(out.error())), 1);
     }
-    if (options.output.empty()) {
-        return std::fflush(stdout) == 0 ? 0 : report(writeError("standard output", errno), 1);
+    std::string error;
+    std::vector<OutputFile*> files;
+    if (textured) {
+        const std::string mtlContent = mtlText(texture.name);
+        if (!writeWhole(image, png.data(), png.size(), error) ||
+            (obj && !writeWhole(mtl, mtlContent.data(), mtlContent.size(), error))) {
+            return report(error, 1);
+        }
+        files = obj ? std::vector<OutputFile*>{&image, &mtl} : std::vector<OutputFile*>{&image};
     }
-    return file.commit() ? 0 : report(file.error(), 1);
+    files.push_back(&mesh);
+    return commitTogether(files, error) ? 0 : report(error, 1);
 }
 
 int exportGlb(const ExportOptions& options) {
@@ -138,22 +234,31 @@ int exportGlb(const ExportOptions& options) {
     }
     progress.finish();
     if (!out.ok()) {
-        return report(writeError(options.output, out.error()), 1);
+        return report(cannotWrite(options.output, std::strerror(out.error())), 1);
     }
     return file.commit() ? 0 : report(file.error(), 1);
 }
 
 // A .gltf with its .bin and .png beside it; the three appear together or not at all.
 int exportGltf(const ExportOptions& options) {
-    const std::string binName = sidecarName(stemOf(options.output), "bin");
-    const std::string pngName = sidecarName(stemOf(options.output), "png");
-    const std::string folder = folderPart(options.output);
+    const OutputTarget target = outputTarget(options.output);
+    if (target.exists && !target.regular && !S_ISDIR(target.mode)) {
+        return report(cannotWrite(options.output, "a .gltf needs a regular file, with its .bin "
+                                                  "and .png beside it (use --format glb)"),
+                      1);
+    }
+    const Beside buffer = besideMesh(options.output, "bin");
+    const Beside texture = besideMesh(options.output, "png");
+    std::string error;
+    if (!filesDistinct(options, {&buffer, &texture}, error)) {
+        return report(error, 2);
+    }
     OutputFile gltf;
     OutputFile bin;
     OutputFile image;
-    for (auto [file, path] : {std::pair{&gltf, options.output}, std::pair{&bin, folder + binName},
-                              std::pair{&image, folder + pngName}}) {
-        if (!file->open(path)) {
+    for (auto [file, path] : {std::pair{&gltf, options.output}, std::pair{&bin, buffer.path},
+                              std::pair{&image, texture.path}}) {
+        if (!file->open(path, OutputFile::Special::refuse)) {
             return report(file->error(), 1);
         }
     }
@@ -165,25 +270,15 @@ int exportGltf(const ExportOptions& options) {
     ByteSink binOut(bin.stream(), &progress);
     writeGltfBuffer(binOut, sphere);
     progress.finish();
-    ByteSink imageOut(image.stream(), nullptr);
-    imageOut.write(png.data(), png.size());
-    ByteSink gltfOut(gltf.stream(), nullptr);
-    gltfOut.write(gltfJson(sphere, {binName, pngName}, png.size()));
-    for (auto [sink, file] :
-         {std::pair{&binOut, &bin}, std::pair{&imageOut, &image}, std::pair{&gltfOut, &gltf}}) {
-        if (!sink->ok()) {
-            return report(writeError(file->path(), sink->error()), 1);
-        }
+    if (!binOut.ok()) {
+        return report(cannotWrite(bin.path(), std::strerror(binOut.error())), 1);
     }
-    if (!bin.commit() || !image.commit() || !gltf.commit()) {
-        const std::string error = !bin.error().empty()     ? bin.error()
-                                  : !image.error().empty() ? image.error()
-                                                           : gltf.error();
-        bin.withdraw();
-        image.withdraw();
+    const std::string json = gltfJson(sphere, {buffer.name, texture.name}, png.size());
+    if (!writeWhole(image, png.data(), png.size(), error) ||
+        !writeWhole(gltf, json.data(), json.size(), error)) {
         return report(error, 1);
     }
-    return 0;
+    return commitTogether({&bin, &image, &gltf}, error) ? 0 : report(error, 1);
 }
 
 } // namespace
@@ -213,6 +308,6 @@ int main(int argc, char** argv) {
     case MeshFormat::glb:
         return exportGlb(options);
     default:
-        return exportStream(options);
+        return options.output.empty() ? exportToStandardOutput(options) : exportStream(options);
     }
 }

@@ -11,12 +11,16 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -38,38 +42,9 @@ using e2e::Millis;
 const Millis kTimeout{120000};
 
 std::string makeFolder(const std::string& name) {
-    std::string pattern = ::testing::TempDir() + "export_" + name + "_XXXXXX";
-    std::vector<char> path(pattern.begin(), pattern.end());
-    path.push_back('\0');
-    EXPECT_NE(mkdtemp(path.data()), nullptr) << pattern;
-    return path.data();
-}
-
-std::set<std::string> entriesOf(const std::string& folder) {
-    std::set<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (const dirent* entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..") {
-                names.insert(name);
-            }
-        }
-        closedir(dir);
-    }
-    return names;
-}
-
-void removeFolder(const std::string& folder) {
-    for (const std::string& name : entriesOf(folder)) {
-        const std::string path = folder + "/" + name;
-        struct stat info {};
-        if (lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-            removeFolder(path);
-        } else {
-            unlink(path.c_str());
-        }
-    }
-    rmdir(folder.c_str());
+    const std::string folder = makeUniqueFolder(::testing::TempDir() + "export_" + name + "_");
+    EXPECT_FALSE(folder.empty()) << name << ": " << std::strerror(errno);
+    return folder;
 }
 
 ExitResult run(const std::string& program, const std::vector<std::string>& arguments,
@@ -113,8 +88,26 @@ struct ReaderCase {
     const char* name; // the file's name in its own folder
     int level;
     bool smooth;
-    const char* texture = nullptr; // the .png beside a .gltf
+    const char* texture; // the .png beside it (and for OBJ the .mtl of the same stem)
 };
+
+bool hasLine(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// The template PNG beside an export, decoded by ImageMagick: 1024 x 512, the template pixel for
+// pixel.
+void expectTemplatePng(const std::string& folder, const std::string& name) {
+    const std::string png = folder + "/" + name;
+    const ExitResult size = runTool("convert", {png, "-format", "%w %h", "info:"}, folder);
+    ASSERT_TRUE(size.exited && size.status == 0) << e2e::formatConsole(size);
+    EXPECT_EQ(size.lines, std::vector<std::string>{"1024 512"});
+    const std::string rgb = folder + "/texture.rgb";
+    const ExitResult decoded = runTool("convert", {png, "-depth", "8", "rgb:" + rgb}, folder);
+    ASSERT_TRUE(decoded.exited && decoded.status == 0) << e2e::formatConsole(decoded);
+    EXPECT_TRUE(readFile(rgb) == paintTemplate().rgb);
+    unlink(rgb.c_str());
+}
 
 class ExportReadersTest : public ::testing::TestWithParam<ReaderCase> {};
 
@@ -151,36 +144,67 @@ TEST_P(ExportReadersTest, IndependentReadersOpenTheFile) {
         EXPECT_NE(report.lines[0].find(" errors=0 warnings=0 infos=0 hints=0"), std::string::npos)
             << report.lines[0];
     }
-    if (extension == "gltf") {
-        // The texture beside it, decoded by ImageMagick, is the template pixel for pixel.
-        const std::string png = folder + "/" + c.texture;
-        const std::string rgb = folder + "/texture.rgb";
-        const ExitResult decoded = runTool("convert", {png, "-depth", "8", "rgb:" + rgb}, folder);
-        ASSERT_TRUE(decoded.exited && decoded.status == 0) << e2e::formatConsole(decoded);
-        const std::vector<unsigned char> pixels = paintTemplate().rgb;
-        EXPECT_TRUE(readFile(rgb) == pixels);
+    const std::string texture = c.texture;
+    const std::string stem = texture.substr(0, texture.rfind('.')); // of the files beside it
+    if (extension == "obj") {
+        // assimp's report names the .mtl's material, its diffuse texture and the file it refers to.
+        EXPECT_TRUE(hasLine(info.lines, "    'template' (prop) [index / bytes | texture semantic]"))
+            << e2e::formatConsole(info);
+        EXPECT_NE(std::find_if(info.lines.begin(), info.lines.end(),
+                               [](const std::string& line) {
+                                   return line.find("($tex.file)") != std::string::npos &&
+                                          line.find("| Diffuse]") != std::string::npos;
+                               }),
+                  info.lines.end())
+            << e2e::formatConsole(info);
+        EXPECT_TRUE(hasLine(info.lines, std::string("    '") + c.texture + "'"))
+            << e2e::formatConsole(info);
+        EXPECT_EQ(access((folder + "/" + stem + ".mtl").c_str(), F_OK), 0);
     }
+    if (extension == "ply") {
+        const std::vector<unsigned char> bytes = readFile(file);
+        const std::string header(bytes.begin(), bytes.begin() + 200);
+        EXPECT_NE(header.find(std::string("\ncomment TextureFile ") + c.texture + "\n"),
+                  std::string::npos)
+            << header;
+    }
+    if (extension != "glb") {
+        expectTemplatePng(folder, c.texture);
+    }
+    // Nothing else is left beside the mesh: no temporary file, no other name.
+    std::set<std::string> expected = {c.name};
+    if (extension != "glb") {
+        expected.insert(texture);
+    }
+    if (extension == "obj" || extension == "gltf") {
+        expected.insert(stem + (extension == "obj" ? ".mtl" : ".bin"));
+    }
+    EXPECT_EQ(entriesOf(folder), expected);
     removeFolder(folder);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, ExportReadersTest,
-    ::testing::Values(ReaderCase{"flat.obj", 1, false}, ReaderCase{"smooth.obj", 6, true},
-                      ReaderCase{"flat.ply", 6, false}, ReaderCase{"smooth.ply", 1, true},
-                      ReaderCase{"flat.gltf", 1, false, "flat.png"},
-                      ReaderCase{"flat.gltf", 9, false, "flat.png"},
-                      ReaderCase{"smooth.gltf", 2, true, "smooth.png"},
-                      ReaderCase{"smooth.gltf", 25, true, "smooth.png"},
-                      ReaderCase{"a mesh #1.gltf", 3, false, "a_mesh__1.png"},
-                      ReaderCase{"flat.glb", 2, false}, ReaderCase{"flat.glb", 25, false},
-                      ReaderCase{"smooth.glb", 1, true}, ReaderCase{"smooth.glb", 9, true}),
-    [](const ::testing::TestParamInfo<ReaderCase>& info) {
-        std::string name = std::to_string(info.index) + "_";
-        for (const char* p = info.param.name; *p != '\0'; ++p) {
-            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-        }
-        return name + "_level" + std::to_string(info.param.level);
-    });
+INSTANTIATE_TEST_SUITE_P(Files, ExportReadersTest,
+                         ::testing::Values(ReaderCase{"flat.obj", 1, false, "flat.png"},
+                                           ReaderCase{"smooth.obj", 6, true, "smooth.png"},
+                                           ReaderCase{"a mesh #1.obj", 2, false, "a_mesh__1.png"},
+                                           ReaderCase{"flat.ply", 6, false, "flat.png"},
+                                           ReaderCase{"smooth.ply", 1, true, "smooth.png"},
+                                           ReaderCase{"flat.gltf", 1, false, "flat.png"},
+                                           ReaderCase{"flat.gltf", 9, false, "flat.png"},
+                                           ReaderCase{"smooth.gltf", 2, true, "smooth.png"},
+                                           ReaderCase{"smooth.gltf", 25, true, "smooth.png"},
+                                           ReaderCase{"a mesh #1.gltf", 3, false, "a_mesh__1.png"},
+                                           ReaderCase{"flat.glb", 2, false, ""},
+                                           ReaderCase{"flat.glb", 25, false, ""},
+                                           ReaderCase{"smooth.glb", 1, true, ""},
+                                           ReaderCase{"smooth.glb", 9, true, ""}),
+                         [](const ::testing::TestParamInfo<ReaderCase>& info) {
+                             std::string name = std::to_string(info.index) + "_";
+                             for (const char* p = info.param.name; *p != '\0'; ++p) {
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             }
+                             return name + "_level" + std::to_string(info.param.level);
+                         });
 
 // The numbers after `tag` in assimp's XML dump, up to the tag's end: every node's Matrix4 (rows
 // first), or the first mesh's Positions.
@@ -289,6 +313,8 @@ TEST(ExportStdoutTest, ObjGoesToStandardOutput) {
     long faces = 0;
     for (const std::string& line : result.lines) {
         faces += line.rfind("f ", 0) == 0 ? 1 : 0;
+        // Standard output has no folder for a material: the mesh comes bare.
+        EXPECT_TRUE(line.rfind("mtllib", 0) != 0 && line.rfind("usemtl", 0) != 0) << line;
     }
     EXPECT_EQ(faces, 80);
     EXPECT_TRUE(entriesOf(folder).empty());
@@ -427,6 +453,7 @@ struct ErrorCase {
     bool prefixOnly = false;               // the message's end depends on the machine
     std::vector<std::string> folders = {}; // made in the folder first
     int fileSizeLimitBlocks = 0;           // ulimit -f for the run (512-byte blocks); 0: none
+    std::vector<std::pair<std::string, std::string>> links = {}; // name, what it points to
 };
 
 std::string withFolder(std::string text, const std::string& folder) {
@@ -443,6 +470,9 @@ TEST_P(ExportErrorsTest, OneLineNonZeroStatusAndNoFileLeft) {
     const std::string folder = makeFolder("errors");
     for (const std::string& name : c.folders) {
         ASSERT_EQ(mkdir((folder + "/" + name).c_str(), 0755), 0);
+    }
+    for (const auto& [name, to] : c.links) {
+        ASSERT_EQ(symlink(to.c_str(), (folder + "/" + name).c_str()), 0);
     }
     const std::set<std::string> before = entriesOf(folder);
     std::vector<std::string> arguments;
@@ -516,11 +546,68 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"RadiusZero",
                   {"--radius", "0", "-o", "{dir}/s.ply"},
                   2,
-                  "radius must be a finite number above 0"},
+                  "radius must be 1e-19..1e19 (got 0)"},
         ErrorCase{"RadiusInfinite",
                   {"--radius", "inf", "-o", "{dir}/s.ply"},
                   2,
-                  "radius must be a finite number above 0"},
+                  "radius must be 1e-19..1e19 (got inf)"},
+        // Just past the edges, where the builds' squares leave the normal floats.
+        ErrorCase{"RadiusBelowTheRange",
+                  {"--radius", "9.9e-20", "-o", "{dir}/s.gltf"},
+                  2,
+                  "radius must be 1e-19..1e19 (got 9.9e-20)"},
+        ErrorCase{"RadiusAboveTheRange",
+                  {"--radius", "1.01e19", "-o", "{dir}/s.glb"},
+                  2,
+                  "radius must be 1e-19..1e19 (got 1.01e19)"},
+        // A file and one written beside it under the same name: refused, nothing written.
+        ErrorCase{"GltfNamedAsItsBuffer",
+                  {"--format", "gltf", "-o", "{dir}/s.bin"},
+                  2,
+                  "cannot write {dir}/s.bin: the .bin written beside it would be the same file "
+                  "(name it {dir}/s.gltf)"},
+        ErrorCase{"GltfNamedAsItsTexture",
+                  {"--format", "gltf", "-o", "{dir}/s.png"},
+                  2,
+                  "cannot write {dir}/s.png: the .png written beside it would be the same file "
+                  "(name it {dir}/s.gltf)"},
+        ErrorCase{"ObjNamedAsItsMaterial",
+                  {"--format", "obj", "-o", "{dir}/s.mtl"},
+                  2,
+                  "cannot write {dir}/s.mtl: the .mtl written beside it would be the same file "
+                  "(name it {dir}/s.obj)"},
+        ErrorCase{"PlyNamedAsItsTexture",
+                  {"--format", "ply", "-o", "{dir}/s.png"},
+                  2,
+                  "cannot write {dir}/s.png: the .png written beside it would be the same file "
+                  "(name it {dir}/s.ply)"},
+        // The same file under two names, through a link.
+        ErrorCase{"TextureLinksToTheObj",
+                  {"-o", "{dir}/s.obj"},
+                  2,
+                  "cannot write {dir}/s.obj: the .png written beside it would be the same file "
+                  "(give -o another name)",
+                  false,
+                  {},
+                  0,
+                  {{"s.png", "s.obj"}}},
+        ErrorCase{"MaterialAndTextureOneFile",
+                  {"-o", "{dir}/s.obj"},
+                  2,
+                  "cannot write {dir}/s.obj: the .png and the .mtl written beside it would be the "
+                  "same file (give -o another name)",
+                  false,
+                  {},
+                  0,
+                  {{"s.png", "s.mtl"}}},
+        ErrorCase{"LinksInALoop",
+                  {"-o", "{dir}/s.glb"},
+                  1,
+                  "cannot write {dir}/s.glb: Too many levels of symbolic links",
+                  false,
+                  {},
+                  0,
+                  {{"s.glb", "t.glb"}, {"t.glb", "s.glb"}}},
         ErrorCase{"ZUpForGlb",
                   {"--z-up", "-o", "{dir}/s.glb"},
                   2,
@@ -573,5 +660,407 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   256}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
+
+// What a name in the scratch folder is, as lstat sees it: "file 0600 <content>", "link <to>",
+// "char 1:3", "fifo", "socket", "folder", or "missing".
+std::string describe(const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) {
+        return "missing";
+    }
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+    if (S_ISREG(info.st_mode)) {
+        const std::vector<unsigned char> bytes = readFile(path);
+        return "file " + std::string(mode) + " " +
+               std::string(bytes.begin(), bytes.begin() + std::min<std::size_t>(bytes.size(), 4));
+    }
+    if (S_ISLNK(info.st_mode)) {
+        char to[4096];
+        const ssize_t length = readlink(path.c_str(), to, sizeof to);
+        return "link " + std::string(to, length > 0 ? static_cast<std::size_t>(length) : 0);
+    }
+    if (S_ISCHR(info.st_mode)) {
+        return "char " + std::to_string(major(info.st_rdev)) + ":" +
+               std::to_string(minor(info.st_rdev));
+    }
+    return S_ISFIFO(info.st_mode) ? "fifo" : S_ISSOCK(info.st_mode) ? "socket" : "folder";
+}
+
+void writeText(const std::string& path, const std::string& text, mode_t mode) {
+    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    ASSERT_GE(descriptor, 0) << path << ": " << std::strerror(errno);
+    ASSERT_EQ(write(descriptor, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    fchmod(descriptor, mode);
+    close(descriptor);
+}
+
+// A Unix socket bound at `path`, kept open while the test runs; -1 when it cannot be made.
+int bindSocket(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        return -1;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int descriptor = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (descriptor >= 0 &&
+        bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
+// One thing made in the scratch folder before the export.
+struct Made {
+    enum Kind { file, link, folder, characterDevice, fifo, socket } kind;
+    std::string name;
+    std::string content = {}; // a file's text, or what a link points to
+    mode_t mode = 0644;
+    int major = 1; // a device's numbers: 1:3 takes every byte (as /dev/null), 1:7 none (/dev/full)
+    int minor = 3;
+};
+
+struct TargetCase {
+    const char* name;
+    std::vector<Made> made;
+    std::vector<std::string> arguments; // "{dir}" stands for the case's own folder
+    int status;
+    std::string message; // the line on standard error, "{dir}" as above; empty: none
+    // Every name in the folder afterwards, described as describe() does.
+    std::vector<std::pair<std::string, std::string>> after;
+    bool fifoReader = false; // a reader on the FIFO "pipe" takes the export's bytes
+};
+
+class ExportTargetsTest : public ::testing::TestWithParam<TargetCase> {};
+
+// Where -o points, as a careful Unix tool treats it: a special file is written directly and stays
+// what it is, a link stays a link while the file it points to is replaced, a replaced file keeps
+// its permission bits; nothing else appears.
+TEST_P(ExportTargetsTest, TheTargetStaysWhatItIs) {
+    const TargetCase& c = GetParam();
+    const std::string folder = makeFolder("targets");
+    int socketDescriptor = -1;
+    for (const Made& made : c.made) {
+        const std::string path = folder + "/" + made.name;
+        switch (made.kind) {
+        case Made::file:
+            writeText(path, made.content, made.mode);
+            break;
+        case Made::link:
+            ASSERT_EQ(symlink(made.content.c_str(), path.c_str()), 0);
+            break;
+        case Made::folder:
+            ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+            break;
+        case Made::characterDevice:
+            if (mknod(path.c_str(), S_IFCHR | 0666, makedev(made.major, made.minor)) != 0) {
+                removeFolder(folder);
+                GTEST_SKIP() << "mknod needs root: " << std::strerror(errno);
+            }
+            break;
+        case Made::fifo:
+            ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+            break;
+        case Made::socket:
+            socketDescriptor = bindSocket(path);
+            ASSERT_GE(socketDescriptor, 0) << path;
+            break;
+        }
+    }
+    std::vector<std::string> arguments;
+    for (const std::string& argument : c.arguments) {
+        arguments.push_back(withFolder(argument, folder));
+    }
+    std::string received;
+    std::thread reader;
+    if (c.fifoReader) {
+        reader = std::thread([&] {
+            const int descriptor = open((folder + "/pipe").c_str(), O_RDONLY | O_CLOEXEC);
+            if (descriptor >= 0) {
+                received = readAll(descriptor);
+                close(descriptor);
+            }
+        });
+    }
+    const ExitResult result = run(EXPORT_PROGRAM, arguments, folder);
+    if (reader.joinable()) {
+        // An exporter that never opened the FIFO would leave the reader waiting in open().
+        const int unblock = open((folder + "/pipe").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (unblock >= 0) {
+            close(unblock);
+        }
+        reader.join();
+    }
+    if (socketDescriptor >= 0) {
+        close(socketDescriptor);
+    }
+    ASSERT_TRUE(result.exited) << e2e::describeExit(result);
+    EXPECT_EQ(result.status, c.status) << e2e::formatConsole(result);
+    if (c.message.empty()) {
+        EXPECT_TRUE(result.errorLines.empty()) << e2e::formatConsole(result);
+    } else {
+        EXPECT_EQ(result.errorLines,
+                  std::vector<std::string>{"icosphere-export: " + withFolder(c.message, folder)});
+    }
+    std::vector<std::pair<std::string, std::string>> after;
+    std::vector<std::string> names = {""};
+    while (!names.empty()) {
+        const std::string name = names.back();
+        names.pop_back();
+        for (const std::string& entry : entriesOf(folder + "/" + name)) {
+            const std::string path = name.empty() ? entry : name + "/" + entry;
+            after.emplace_back(path, describe(folder + "/" + path));
+            if (after.back().second == "folder") {
+                names.push_back(path);
+            }
+        }
+    }
+    std::sort(after.begin(), after.end());
+    std::vector<std::pair<std::string, std::string>> expected = c.after;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(after, expected);
+    if (c.fifoReader) {
+        // The reader got exactly the bytes of the same export to a regular file.
+        const std::string reference = makeFolder("targets_reference");
+        std::vector<std::string> same = c.arguments;
+        same.back() = reference + "/s.glb";
+        const ExitResult written = run(EXPORT_PROGRAM, same, reference);
+        ASSERT_TRUE(written.exited && written.status == 0) << e2e::formatConsole(written);
+        const std::vector<unsigned char> bytes = readFile(reference + "/s.glb");
+        EXPECT_GT(bytes.size(), 100000u);
+        EXPECT_TRUE(received == std::string(bytes.begin(), bytes.end()))
+            << received.size() << " bytes received, " << bytes.size() << " written";
+        removeFolder(reference);
+    }
+    removeFolder(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExportTargetsTest,
+    ::testing::Values(
+        TargetCase{"DeviceTakesTheMesh",
+                   {{Made::characterDevice, "null"}},
+                   {"--format", "obj", "--level", "20", "-o", "{dir}/null"},
+                   0,
+                   "",
+                   {{"null", "char 1:3"}}},
+        TargetCase{"DeviceThatRefusesWrites",
+                   {{Made::characterDevice, "full", "", 0644, 1, 7}},
+                   {"--level", "20", "-o", "{dir}/full", "--format", "glb"},
+                   1,
+                   "cannot write {dir}/full: No space left on device",
+                   {{"full", "char 1:7"}}},
+        TargetCase{"GltfRefusedOnADevice",
+                   {{Made::characterDevice, "null.gltf"}},
+                   {"-o", "{dir}/null.gltf"},
+                   1,
+                   "cannot write {dir}/null.gltf: a .gltf needs a regular file, with its .bin and "
+                   ".png beside it (use --format glb)",
+                   {{"null.gltf", "char 1:3"}}},
+        TargetCase{"GltfRefusedThroughALinkToADevice",
+                   {{Made::characterDevice, "null"}, {Made::link, "s.gltf", "null"}},
+                   {"-o", "{dir}/s.gltf"},
+                   1,
+                   "cannot write {dir}/s.gltf: a .gltf needs a regular file, with its .bin and "
+                   ".png beside it (use --format glb)",
+                   {{"null", "char 1:3"}, {"s.gltf", "link null"}}},
+        TargetCase{"TextureNameIsADevice",
+                   {{Made::characterDevice, "s.png"}},
+                   {"-o", "{dir}/s.ply"},
+                   1,
+                   "cannot write {dir}/s.png: not a regular file",
+                   {{"s.png", "char 1:3"}}},
+        TargetCase{"FifoReaderGetsTheBytes",
+                   {{Made::fifo, "pipe"}},
+                   {"--level", "40", "--smooth", "--format", "glb", "-o", "{dir}/pipe"},
+                   0,
+                   "",
+                   {{"pipe", "fifo"}},
+                   true},
+        TargetCase{"SocketRefused",
+                   {{Made::socket, "socket"}},
+                   {"--format", "ply", "-o", "{dir}/socket"},
+                   1,
+                   "cannot write {dir}/socket: No such device or address",
+                   {{"socket", "socket"}}},
+        TargetCase{
+            "LinkKeptItsFileReplaced",
+            {{Made::folder, "real"},
+             {Made::file, "real/s.glb", "old"},
+             {Made::link, "s.glb", "real/s.glb"}},
+            {"-o", "{dir}/s.glb"},
+            0,
+            "",
+            {{"real", "folder"}, {"real/s.glb", "file 0644 glTF"}, {"s.glb", "link real/s.glb"}}},
+        TargetCase{"ChainOfLinksToAMissingFile",
+                   {{Made::folder, "real"},
+                    {Made::link, "a.glb", "b.glb"},
+                    {Made::link, "b.glb", "real/new.glb"}},
+                   {"-o", "{dir}/a.glb"},
+                   0,
+                   "",
+                   {{"real", "folder"},
+                    {"real/new.glb", "file 0644 glTF"},
+                    {"a.glb", "link b.glb"},
+                    {"b.glb", "link real/new.glb"}}},
+        // The files beside a mesh go beside the name given; the mesh through its link.
+        TargetCase{"ObjThroughALink",
+                   {{Made::folder, "real"},
+                    {Made::file, "real/s.obj", "old"},
+                    {Made::link, "s.obj", "real/s.obj"}},
+                   {"-o", "{dir}/s.obj"},
+                   0,
+                   "",
+                   {{"real", "folder"},
+                    {"real/s.obj", "file 0644 mtll"},
+                    {"s.obj", "link real/s.obj"},
+                    {"s.mtl", "file 0644 # ic"},
+                    {"s.png", "file 0644 \x89PNG"}}},
+        TargetCase{"OwnerOnlyFileStaysOwnerOnly",
+                   {{Made::file, "s.ply", "old", 0600}, {Made::file, "s.png", "old", 0640}},
+                   {"-o", "{dir}/s.ply"},
+                   0,
+                   "",
+                   {{"s.ply", "file 0600 ply\n"}, {"s.png", "file 0640 \x89PNG"}}},
+        TargetCase{"ExecutableBitsKept",
+                   {{Made::file, "s.glb", "old", 0751}},
+                   {"-o", "{dir}/s.glb"},
+                   0,
+                   "",
+                   {{"s.glb", "file 0751 glTF"}}}),
+    [](const ::testing::TestParamInfo<TargetCase>& info) { return info.param.name; });
+
+// How many bytes the process has written into files in `folder` so far (through its open
+// descriptors, so that unnamed files count too); -1 once it has ended.
+long long bytesWrittenInto(pid_t pid, const std::string& folder) {
+    const std::string descriptors = "/proc/" + std::to_string(pid) + "/fd";
+    DIR* dir = opendir(descriptors.c_str());
+    if (dir == nullptr) {
+        return -1;
+    }
+    long long bytes = 0;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string path = descriptors + "/" + entry->d_name;
+        char to[4096];
+        const ssize_t length = readlink(path.c_str(), to, sizeof to);
+        struct stat info {};
+        if (length > 0 && std::string(to, static_cast<std::size_t>(length)).rfind(folder, 0) == 0 &&
+            stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+            bytes += info.st_size;
+        }
+    }
+    closedir(dir);
+    return bytes;
+}
+
+struct InterruptCase {
+    const char* name;
+    int signal;
+};
+
+class ExportInterruptTest : public ::testing::TestWithParam<InterruptCase> {};
+
+// An export ended by a signal in the middle of its writing leaves the folder as it was: no
+// temporary file (not even after SIGKILL), the older files untouched; it ends by that signal.
+TEST_P(ExportInterruptTest, LeavesTheFolderAsItWas) {
+    const InterruptCase& c = GetParam();
+    // Resolved, as the process's descriptors name it.
+    char* real = realpath(makeFolder("interrupt").c_str(), nullptr);
+    ASSERT_NE(real, nullptr);
+    const std::string folder = real;
+    std::free(real);
+    // An older file of the name, and the .mtl and .png an OBJ has beside it (open from the start).
+    for (const char* name : {"s.obj", "s.mtl", "s.png"}) {
+        writeText(folder + "/" + name, "old", 0644);
+    }
+    const std::set<std::string> before = entriesOf(folder);
+    e2e::LaunchOptions options;
+    options.program = EXPORT_PROGRAM;
+    options.arguments = {"--level", "200", "-o", folder + "/s.obj"};
+    options.workingDirectory = folder;
+    e2e::ConsoleProcess process;
+    ASSERT_TRUE(process.start(options)) << process.error();
+    // A megabyte written is well inside the export (a level-200 OBJ is about 280 MB).
+    const auto deadline = std::chrono::steady_clock::now() + kTimeout;
+    long long written = 0;
+    while ((written = bytesWrittenInto(process.pid(), folder)) >= 0 && written < (1 << 20) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(Millis(2));
+    }
+    ASSERT_GE(written, 1 << 20) << "the export ended or never wrote";
+    ASSERT_EQ(kill(process.pid(), c.signal), 0);
+    const ExitResult result = process.waitForExit(kTimeout);
+    EXPECT_FALSE(result.exited) << e2e::formatConsole(result);
+    EXPECT_EQ(result.signal, c.signal) << e2e::describeExit(result);
+    EXPECT_EQ(entriesOf(folder), before);
+    for (const char* name : {"s.obj", "s.mtl", "s.png"}) {
+        EXPECT_EQ(describe(folder + "/" + name), "file 0644 old") << name;
+    }
+    removeFolder(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, ExportInterruptTest,
+    ::testing::Values(InterruptCase{"Interrupt", SIGINT}, InterruptCase{"Terminate", SIGTERM},
+                      InterruptCase{"HangUp", SIGHUP}, InterruptCase{"Kill", SIGKILL}),
+    [](const ::testing::TestParamInfo<InterruptCase>& info) { return info.param.name; });
+
+struct RadiusEdge {
+    const char* name;
+    const char* radius;
+    bool smooth;
+};
+
+class ExportRadiusEdgesTest : public ::testing::TestWithParam<RadiusEdge> {};
+
+// The smallest and the largest radius accepted give a glTF whose JSON parses (its bounds are
+// numbers) and whose every position lies on the sphere and every normal is finite.
+TEST_P(ExportRadiusEdgesTest, EveryNumberFinite) {
+    const RadiusEdge& c = GetParam();
+    const std::string folder = makeFolder("radius");
+    std::vector<std::string> arguments = {"--level", "7",  "--radius",
+                                          c.radius,  "-o", folder + "/s.gltf"};
+    if (c.smooth) {
+        arguments.push_back("--smooth");
+    }
+    const ExitResult exported = run(EXPORT_PROGRAM, arguments, folder);
+    ASSERT_TRUE(exported.exited && exported.status == 0) << e2e::formatConsole(exported);
+    const ExitResult parsed =
+        runTool("node",
+                {"-e",
+                 "const a = JSON.parse(require('fs').readFileSync(process.argv[1])).accessors[0];"
+                 "console.log(a.min.concat(a.max).every(Number.isFinite))",
+                 folder + "/s.gltf"},
+                folder);
+    ASSERT_TRUE(parsed.exited && parsed.status == 0) << e2e::formatConsole(parsed);
+    EXPECT_EQ(parsed.lines, std::vector<std::string>{"true"});
+    const std::vector<unsigned char> bin = readFile(folder + "/s.bin");
+    const Icosphere sphere(1.0f, 7, c.smooth);
+    ASSERT_GE(bin.size(), 32u * sphere.vertexCount());
+    const double radius = std::strtod(c.radius, nullptr);
+    for (std::size_t v = 0; v < sphere.vertexCount(); ++v) {
+        float vertex[8];
+        std::memcpy(vertex, bin.data() + 32 * v, sizeof vertex);
+        for (float value : vertex) {
+            ASSERT_TRUE(std::isfinite(value)) << v;
+        }
+        const double length =
+            std::sqrt(double(vertex[0]) * vertex[0] + double(vertex[1]) * vertex[1] +
+                      double(vertex[2]) * vertex[2]);
+        ASSERT_NEAR(length / radius, 1.0, 1e-6) << v;
+    }
+    removeFolder(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, ExportRadiusEdgesTest,
+                         ::testing::Values(RadiusEdge{"SmallestFlat", "1e-19", false},
+                                           RadiusEdge{"SmallestSmooth", "1e-19", true},
+                                           RadiusEdge{"LargestFlat", "1e19", false},
+                                           RadiusEdge{"LargestSmooth", "1e19", true}),
+                         [](const ::testing::TestParamInfo<RadiusEdge>& info) {
+                             return info.param.name;
+                         });
 
 } // namespace

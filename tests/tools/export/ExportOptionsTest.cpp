@@ -39,6 +39,9 @@ TEST(ExportOptionsTest, AcceptsTheDocumentedSpellingsAndDefaults) {
          "x.bin"},
         // An explicit format wins over the extension; a dot in a folder name is no extension.
         {{"--format", "obj", "-o", "mesh.ply"}, 3, 1.0f, false, MeshFormat::obj, "mesh.ply"},
+        // The edges of the radii whose every written number is finite.
+        {{"--radius", "1e-19", "-o", "a.obj"}, 3, 1e-19f, false, MeshFormat::obj, "a.obj"},
+        {{"--radius", "1e19", "-o", "a.obj"}, 3, 1e19f, false, MeshFormat::obj, "a.obj"},
         {{"--level", "0008460", "-o", "a.b/c.ply"},
          8460,
          1.0f,
@@ -93,11 +96,13 @@ TEST(ExportOptionsTest, RefusesBadInputWithOneLine) {
          "level must be 1..2768 for a smooth .glb, whose length field is 32-bit (got 2769)"},
         {{"--level", "3.5", "-o", "a.ply"}, "level must be a whole number, not '3.5'"},
         {{"--level", "", "-o", "a.ply"}, "level must be a whole number, not ''"},
-        {{"--radius", "0", "-o", "a.ply"}, "radius must be a finite number above 0"},
-        {{"--radius", "-1", "-o", "a.ply"}, "radius must be a finite number above 0"},
-        {{"--radius", "nan", "-o", "a.ply"}, "radius must be a finite number above 0"},
-        {{"--radius", "inf", "-o", "a.ply"}, "radius must be a finite number above 0"},
-        {{"--radius", "1e39", "-o", "a.ply"}, "radius must be a finite number above 0"},
+        {{"--radius", "0", "-o", "a.ply"}, "radius must be 1e-19..1e19 (got 0)"},
+        {{"--radius", "-1", "-o", "a.ply"}, "radius must be 1e-19..1e19 (got -1)"},
+        {{"--radius", "nan", "-o", "a.ply"}, "radius must be 1e-19..1e19 (got nan)"},
+        {{"--radius", "inf", "-o", "a.ply"}, "radius must be 1e-19..1e19 (got inf)"},
+        {{"--radius", "1e39", "-o", "a.ply"}, "radius must be 1e-19..1e19 (got 1e39)"},
+        {{"--radius=9.99e-20", "-o", "a.ply"}, "radius must be 1e-19..1e19 (got 9.99e-20)"},
+        {{"--radius", "1.001e19", "-o", "a.ply"}, "radius must be 1e-19..1e19 (got 1.001e19)"},
         {{"--radius", "2m", "-o", "a.ply"}, "radius must be a number, not '2m'"},
     };
     for (const auto& [arguments, message] : cases) {

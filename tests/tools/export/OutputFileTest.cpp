@@ -1,0 +1,197 @@
+// OutputFile on both of its paths, the unnamed temporary (O_TMPFILE) and the hidden named one
+// that file systems without it take, in real folders: what a replaced file keeps, and that a
+// signal in the middle of writing leaves nothing behind.
+#include "OutputFile.h"
+#include "TestFiles.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Temporary = OutputFile::Temporary;
+
+std::string makeFolder() {
+    const std::string folder = makeUniqueFolder(::testing::TempDir() + "output_file_");
+    EXPECT_FALSE(folder.empty()) << std::strerror(errno);
+    return folder;
+}
+
+std::string contentOf(const std::string& path) {
+    std::string text;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[256];
+        for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+            text.append(buffer, count);
+        }
+        std::fclose(file);
+    }
+    return text;
+}
+
+void writeText(const std::string& path, const std::string& text, mode_t mode) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr) << path;
+    std::fputs(text.c_str(), file);
+    std::fclose(file);
+    chmod(path.c_str(), mode);
+}
+
+mode_t modeOf(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 ? info.st_mode : 0;
+}
+
+bool unnamedOffered(const std::string& folder) {
+    const int descriptor = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (descriptor < 0) {
+        return false;
+    }
+    close(descriptor);
+    return true;
+}
+
+TEST(ExportPathNamesTest, FolderBaseAndStem) {
+    struct Case {
+        const char* path;
+        const char* folder;
+        const char* base;
+        const char* stem;
+    };
+    const Case cases[] = {
+        {"s.obj", "", "s.obj", "s"},
+        {"d/s.obj", "d/", "s.obj", "s"},
+        {"/s", "/", "s", "s"},
+        {"a.b/c", "a.b/", "c", "c"},
+        {"./x/../s.t.glb", "./x/../", "s.t.glb", "s.t"},
+        {"d/", "d/", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(folderPart(c.path), c.folder) << c.path;
+        EXPECT_EQ(baseName(c.path), c.base) << c.path;
+        EXPECT_EQ(stemOf(c.path), c.stem) << c.path;
+    }
+    EXPECT_EQ(cannotWrite("d/s.obj", "No space left on device"),
+              "cannot write d/s.obj: No space left on device");
+}
+
+class OutputFileTest : public ::testing::TestWithParam<Temporary> {};
+
+// Through a link to an owner-only file: the file is replaced and stays owner-only, the link
+// stays; while the file is written, the unnamed path shows nothing in the folder at all.
+TEST_P(OutputFileTest, ReplacesThroughALinkKeepingTheMode) {
+    const std::string folder = makeFolder();
+    writeText(folder + "/real.obj", "old", 0600);
+    ASSERT_EQ(symlink("real.obj", (folder + "/s.obj").c_str()), 0);
+    OutputFile file(GetParam());
+    ASSERT_TRUE(file.open(folder + "/s.obj")) << file.error();
+    EXPECT_FALSE(file.direct());
+    std::fputs("new", file.stream());
+    const std::set<std::string> visible = entriesOf(folder);
+    if (GetParam() == Temporary::named) {
+        EXPECT_EQ(visible.size(), 3u); // the hidden .real.obj.XXXXXX beside the file
+    } else if (unnamedOffered(folder)) {
+        EXPECT_EQ(visible, (std::set<std::string>{"real.obj", "s.obj"}));
+    }
+    ASSERT_TRUE(file.commit()) << file.error();
+    EXPECT_EQ(entriesOf(folder), (std::set<std::string>{"real.obj", "s.obj"}));
+    EXPECT_TRUE(S_ISLNK(modeOf(folder + "/s.obj")));
+    EXPECT_EQ(contentOf(folder + "/real.obj"), "new");
+    EXPECT_EQ(modeOf(folder + "/real.obj") & 07777, 0600u);
+    removeFolder(folder);
+}
+
+// A new file gets the usual 0666 less the umask, whichever temporary it was written to.
+TEST_P(OutputFileTest, NewFileGetsTheUsualMode) {
+    const std::string folder = makeFolder();
+    const mode_t mask = umask(027);
+    OutputFile file(GetParam());
+    const bool opened = file.open(folder + "/s.ply");
+    umask(mask);
+    ASSERT_TRUE(opened) << file.error();
+    ASSERT_TRUE(file.commit()) << file.error();
+    EXPECT_EQ(modeOf(folder + "/s.ply") & 07777, 0640u);
+    EXPECT_EQ(entriesOf(folder), std::set<std::string>{"s.ply"});
+    removeFolder(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Temporaries, OutputFileTest,
+                         ::testing::Values(Temporary::unnamedWhereOffered, Temporary::named),
+                         [](const ::testing::TestParamInfo<Temporary>& info) {
+                             return info.param == Temporary::named ? "Named" : "Unnamed";
+                         });
+
+struct SignalCase {
+    const char* name;
+    int signal;
+    bool ignoredAtStart; // as under nohup: the signal must stay ignored
+};
+
+class OutputFileSignalTest : public ::testing::TestWithParam<SignalCase> {};
+
+// A child writes three files on the named path and gets the signal half-way: the handler
+// removes the three temporaries and the child ends by that signal; the older file is untouched.
+// Started with the signal ignored, the child carries on and commits.
+TEST_P(OutputFileSignalTest, NamedTemporariesGoWithTheSignal) {
+    const SignalCase& c = GetParam();
+    const std::string folder = makeFolder();
+    writeText(folder + "/a.obj", "old", 0644);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (c.ignoredAtStart) {
+            signal(c.signal, SIG_IGN);
+        }
+        OutputFile files[3] = {OutputFile(Temporary::named), OutputFile(Temporary::named),
+                               OutputFile(Temporary::named)};
+        const char* names[3] = {"a.obj", "a.mtl", "a.png"};
+        for (int i = 0; i < 3; ++i) {
+            if (!files[i].open(folder + "/" + names[i])) {
+                _exit(2);
+            }
+            std::fputs("new", files[i].stream());
+            std::fflush(files[i].stream());
+        }
+        if (entriesOf(folder).size() != 4) {
+            _exit(3); // the temporaries are not where the handler would look
+        }
+        raise(c.signal);
+        std::string error;
+        _exit(commitTogether({&files[0], &files[1], &files[2]}, error) ? 0 : 4);
+    }
+    ASSERT_GT(pid, 0) << std::strerror(errno);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    if (c.ignoredAtStart) {
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(entriesOf(folder), (std::set<std::string>{"a.mtl", "a.obj", "a.png"}));
+        EXPECT_EQ(contentOf(folder + "/a.obj"), "new");
+    } else {
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), c.signal);
+        EXPECT_EQ(entriesOf(folder), std::set<std::string>{"a.obj"});
+        EXPECT_EQ(contentOf(folder + "/a.obj"), "old");
+    }
+    removeFolder(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, OutputFileSignalTest,
+                         ::testing::Values(SignalCase{"Interrupt", SIGINT, false},
+                                           SignalCase{"Terminate", SIGTERM, false},
+                                           SignalCase{"HangUp", SIGHUP, false},
+                                           SignalCase{"HangUpUnderNohup", SIGHUP, true}),
+                         [](const ::testing::TestParamInfo<SignalCase>& info) {
+                             return info.param.name;
+                         });
+
+} // namespace

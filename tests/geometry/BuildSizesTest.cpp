@@ -1,95 +1,28 @@
 // buildSizes against real builds: the counts the model reports and the heap it holds at its
-// peak, measured by this program's own operator new and delete, which keep a running total.
+// peak, measured by the allocation counter's operator new and delete.
 #include <icosphere/BuildSizes.h>
 #include <icosphere/Icosphere.h>
 
+#include "AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
-#include <new>
 #include <string>
 #include <vector>
-
-namespace {
-
-// Each block carries its size in front, so delete knows what it gives back.
-constexpr std::size_t kHeader = alignof(std::max_align_t);
-std::atomic<std::uint64_t> liveBytes{0};
-std::atomic<std::uint64_t> peakBytes{0};
-
-void* allocate(std::size_t size) {
-    char* block = static_cast<char*>(std::malloc(size + kHeader));
-    if (block == nullptr) {
-        return nullptr;
-    }
-    *reinterpret_cast<std::size_t*>(block) = size;
-    const std::uint64_t live = liveBytes += size;
-    std::uint64_t peak = peakBytes;
-    while (live > peak && !peakBytes.compare_exchange_weak(peak, live)) {
-    }
-    return block + kHeader;
-}
-
-void release(void* pointer) {
-    if (pointer == nullptr) {
-        return;
-    }
-    char* block = static_cast<char*>(pointer) - kHeader;
-    liveBytes -= *reinterpret_cast<std::size_t*>(block);
-    std::free(block);
-}
-
-// The most heap `work` holds at once beyond what was live before it.
-template <typename Work> std::uint64_t peakOf(Work&& work) {
-    const std::uint64_t before = liveBytes;
-    peakBytes = before;
-    work();
-    return peakBytes - before;
-}
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    void* pointer = allocate(size);
-    if (pointer == nullptr) {
-        throw std::bad_alloc();
-    }
-    return pointer;
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return allocate(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return allocate(size);
-}
-void operator delete(void* pointer) noexcept {
-    release(pointer);
-}
-void operator delete[](void* pointer) noexcept {
-    release(pointer);
-}
-void operator delete(void* pointer, std::size_t) noexcept {
-    release(pointer);
-}
-void operator delete[](void* pointer, std::size_t) noexcept {
-    release(pointer);
-}
-void operator delete(void* pointer, const std::nothrow_t&) noexcept {
-    release(pointer);
-}
-void operator delete[](void* pointer, const std::nothrow_t&) noexcept {
-    release(pointer);
-}
 
 namespace icosphere {
 
 namespace {
+
+// The most heap `work` holds at once beyond what was live before it.
+template <typename Work> std::uint64_t peakOf(Work&& work) {
+    const std::uint64_t before = liveHeapBytes();
+    startMeasuringHeap();
+    work();
+    return peakHeapBytes() - before;
+}
 
 struct SizesCase {
     int level;
@@ -128,9 +61,9 @@ TEST_P(BuildSizesOfBuild, MatchTheBuildAndItsPeak) {
 TEST_P(BuildSizesOfBuild, RebuildPeaksTheSame) {
     const auto [level, smooth] = GetParam();
     const BuildSizes sizes = buildSizes(level, smooth);
-    const std::uint64_t before = liveBytes;
+    const std::uint64_t before = liveHeapBytes();
     Icosphere sphere(1.0f, 1, smooth);
-    const std::uint64_t held = liveBytes - before;
+    const std::uint64_t held = liveHeapBytes() - before;
     EXPECT_EQ(peakOf([&] { sphere.setSubdivision(level); }) + held, sizes.peakBytes);
     expectCounts(sizes, sphere);
 }

@@ -2,6 +2,7 @@
 
 #include "BenchTable.h"
 #include "ByteSink.h"
+#include "ExportOptions.h"
 #include "MeshWriters.h"
 #include "OutputFile.h"
 #include "PngWriter.h"
@@ -93,6 +94,16 @@ double fileBytes(const std::string& path) {
 // Both files are removed after every pair, so each write starts from the same free space and
 // neither overwrites a file still in the page cache.
 void benchExport(benchmark::State& state, Format format, bool smooth, int level) {
+    // As the exporter does, a machine without the memory for the sphere gets a reason, not the
+    // OOM killer.
+    ExportOptions options;
+    options.level = level;
+    options.smooth = smooth;
+    std::string error;
+    if (!memoryFits(options, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
     const Icosphere sphere(1.0f, level, smooth);
     const std::string stem = std::string(BENCH_EXPORT_FOLDER) + "/export-bench-" +
                              (smooth ? "smooth-" : "flat-") + std::to_string(level);

@@ -33,8 +33,10 @@ const char* formatName(MeshFormat format);
 // 32-bit length field.
 int largestLevel(bool smooth, MeshFormat format);
 
-// Bytes the library holds for a build at this level, at most (its arrays and, smooth, its map).
-std::uint64_t sphereMemoryBytes(int level, bool smooth);
+// The sphere is held whole in memory (several arrays of it, see icosphere::buildSizes); a level
+// that needs more than the machine has would only end in swapping or the kernel's OOM killer, so
+// it is refused before anything is built or written: false, with `error` saying so in one line.
+bool memoryFits(const ExportOptions& options, std::string& error);
 
 // The --help text: one screen.
 std::string usageText();

@@ -100,6 +100,8 @@ private:
     void clearGeometry();
     void reserveGeometry(std::size_t vertices, std::size_t indices);
     static std::uint64_t reservedBytes(std::uint64_t vertices, std::uint64_t indices);
+    // Indices of a build at this level, flat or smooth: 20 n^2 triangles of three.
+    static std::size_t indexCountAt(int level);
 
     struct FaceGrid; // the flat build's per-face scratch, in IcosphereFlat.cpp
     void subdivideFlat();

@@ -49,12 +49,6 @@ std::array<FlatFace, 20> flatBaseFaces(const std::array<Vec3, 12>& ico) {
     return faces;
 }
 
-// Vertices of a flat build at level n: three per triangle, 20 n^2 triangles.
-std::size_t flatVertexCount(int n) {
-    const std::size_t level = n > 1 ? static_cast<std::size_t>(n) : 1;
-    return 60 * level * level;
-}
-
 // Row j of a face's grid starts at point j (j + 1) / 2 and holds j + 1 points.
 std::size_t gridIndex(int j, int k) {
     return static_cast<std::size_t>(j) * (j + 1) / 2 + static_cast<std::size_t>(k);
@@ -151,7 +145,8 @@ void Icosphere::appendCountingIndices(std::size_t count) {
 // The build reserves its arrays at their final size; above level 1 it holds one face grid as well.
 BuildSizes Icosphere::flatSizes(int n) {
     BuildSizes sizes;
-    sizes.vertices = flatVertexCount(n);
+    // Three vertices of its own for every triangle: as many as indices.
+    sizes.vertices = indexCountAt(n);
     sizes.triangles = sizes.vertices / 3;
     sizes.indices = sizes.vertices;
     sizes.peakBytes =
@@ -161,7 +156,7 @@ BuildSizes Icosphere::flatSizes(int n) {
 
 void Icosphere::buildFlat() {
     clearGeometry();
-    const std::size_t total = flatVertexCount(subdivision_);
+    const std::size_t total = indexCountAt(subdivision_); // every index a vertex of its own
     reserveGeometry(total, total);
     if (subdivision_ > 1) {
         subdivideFlat();

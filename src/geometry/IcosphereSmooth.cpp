@@ -59,12 +59,6 @@ std::size_t smoothRequestCount(int n) {
     return 20 * (gridPoints - 3);
 }
 
-// Indices of a smooth build at level n: 20 n^2 triangles of three.
-std::size_t smoothIndexCount(int n) {
-    const std::size_t level = n > 1 ? static_cast<std::size_t>(n) : 1;
-    return 60 * level * level;
-}
-
 // The point i of n along an edge of a base face, as the face's grid computes it: every grid
 // point on an edge lies i / n of the way from the edge's first corner (the face's apex, for the
 // rows' ends; its second corner, for the last row) to its second, and is interpolated straight
@@ -117,7 +111,7 @@ void Icosphere::buildSmooth() {
     const std::size_t requests = smoothRequestCount(subdivision_);
     // The map before the arrays: it releases its previous table as it goes.
     sharedVertexMap_.reset(8 + requests);
-    reserveGeometry(22 + requests, smoothIndexCount(subdivision_));
+    reserveGeometry(22 + requests, indexCountAt(subdivision_));
 
     VertexWriter out(22, positions_, normals_, texCoords_, interleaved_);
     for (std::uint32_t v = 0; v < 22; ++v) {
@@ -260,7 +254,7 @@ BuildSizes Icosphere::smoothSizes(int n) {
     const std::size_t requests = smoothRequestCount(n);
     BuildSizes sizes;
     sizes.vertices = 22 + requests - weldedEdgePoints(n);
-    sizes.indices = smoothIndexCount(n);
+    sizes.indices = indexCountAt(n);
     sizes.triangles = sizes.indices / 3;
     sizes.peakBytes = reservedBytes(22 + requests, sizes.indices) +
                       SharedVertexMap::tableBytes(8 + requests) +

@@ -20,7 +20,10 @@ namespace icosphere {
 // Contract:
 // - Poles on the z axis (z is up in model space); every position lies at `radius` from the origin.
 // - Triangles are listed counter-clockwise seen from outside, three 32-bit unsigned indices each.
-// - Flat build: every triangle owns its three vertices, all carrying its face normal.
+// - Flat build: every triangle owns its three vertices, all carrying its face normal: a unit
+//   vector for every triangle that is not degenerate (faceNormal, VecMath.h), at every level and
+//   every radius the positions hold (above level 1 the build squares coordinates, which keeps
+//   them finite and on the sphere from a radius of about 1e-19 to 1e19).
 //   20*n^2 triangles, 60*n^2 vertices; indices are 0, 1, 2, ... in order.
 // - Smooth build: vertices shared where the texture layout is continuous (welded by exact equality
 //   of texture coordinates), normals point away from the centre. 20*n^2 triangles; vertices for

@@ -2,11 +2,11 @@
 
 #include "BenchTable.h"
 #include "ByteSink.h"
-#include "ExportOptions.h"
 #include "MeshWriters.h"
 #include "OutputFile.h"
 #include "PngWriter.h"
 #include "TemplatePainter.h"
+#include <icosphere/BuildSizes.h>
 #include <icosphere/Icosphere.h>
 
 #include <benchmark/benchmark.h>
@@ -94,16 +94,6 @@ double fileBytes(const std::string& path) {
 // Both files are removed after every pair, so each write starts from the same free space and
 // neither overwrites a file still in the page cache.
 void benchExport(benchmark::State& state, Format format, bool smooth, int level) {
-    // As the exporter does, a machine without the memory for the sphere gets a reason, not the
-    // OOM killer.
-    ExportOptions options;
-    options.level = level;
-    options.smooth = smooth;
-    std::string error;
-    if (!memoryFits(options, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
     const Icosphere sphere(1.0f, level, smooth);
     const std::string stem = std::string(BENCH_EXPORT_FOLDER) + "/export-bench-" +
                              (smooth ? "smooth-" : "flat-") + std::to_string(level);
@@ -173,7 +163,10 @@ void addExportRows(BenchTable& table) {
         row.floor = formatSeconds(median(result.samples.floor));
         row.ratio = pairedRatio(result.samples);
         row.limit = exportLimit;
-        row.detail = formatRate(result.bytes / measured / 1e9, "GB") + ", sphere built before, " +
+        // What the exporter's memory check asks of the machine for this sphere.
+        const double sphereBytes = icosphere::buildSizes(level, smooth).peakBytes;
+        row.detail = formatRate(result.bytes / measured / 1e9, "GB") + ", sphere built before (" +
+                     formatBytes(sphereBytes) + " at its peak), " +
                      std::to_string(result.samples.measured.size()) + " samples";
         table.add(row);
     }

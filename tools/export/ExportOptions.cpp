@@ -2,11 +2,8 @@
 
 #include <icosphere/BuildSizes.h>
 
-#include <unistd.h>
-
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -28,18 +25,6 @@ bool glbFits(int level, bool smooth) {
 bool fits(int level, bool smooth, MeshFormat format) {
     return level <= icosphere::maxSubdivision &&
            (format != MeshFormat::glb || glbFits(level, smooth));
-}
-
-std::uint64_t physicalMemory() {
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    return pages > 0 && pageSize > 0 ? std::uint64_t(pages) * std::uint64_t(pageSize) : 0;
-}
-
-std::string gibibytes(std::uint64_t bytes) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f GiB", static_cast<double>(bytes) / (1 << 30));
-    return text;
 }
 
 std::string lowerCase(std::string text) {
@@ -173,17 +158,6 @@ int largestLevel(bool smooth, MeshFormat format) {
         (fits(middle, smooth, format) ? low : high) = middle;
     }
     return low;
-}
-
-bool memoryFits(const ExportOptions& options, std::string& error) {
-    const std::uint64_t need = icosphere::buildSizes(options.level, options.smooth).peakBytes;
-    const std::uint64_t have = physicalMemory();
-    if (have == 0 || need <= have) {
-        return true;
-    }
-    error = "level " + std::to_string(options.level) + " needs about " + gibibytes(need) +
-            " of memory for the sphere, more than this machine's " + gibibytes(have);
-    return false;
 }
 
 ParsedArguments parseExportArguments(const std::vector<std::string>& arguments) {

@@ -33,10 +33,5 @@ const char* formatName(MeshFormat format);
 // 32-bit length field.
 int largestLevel(bool smooth, MeshFormat format);
 
-// The sphere is held whole in memory (several arrays of it, see icosphere::buildSizes); a level
-// that needs more than the machine has would only end in swapping or the kernel's OOM killer, so
-// it is refused before anything is built or written: false, with `error` saying so in one line.
-bool memoryFits(const ExportOptions& options, std::string& error);
-
 // The --help text: one screen.
 std::string usageText();

@@ -28,6 +28,32 @@ int report(const std::string& message, int status) {
     return status;
 }
 
+std::uint64_t physicalMemory() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    return pages > 0 && pageSize > 0 ? std::uint64_t(pages) * std::uint64_t(pageSize) : 0;
+}
+
+std::string gibibytes(std::uint64_t bytes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f GiB", static_cast<double>(bytes) / (1 << 30));
+    return text;
+}
+
+// The sphere is held whole in memory (several arrays of it, see icosphere::buildSizes); a level
+// that needs more than the machine has would only end in swapping or the kernel's OOM killer,
+// so it is refused before anything is built or written.
+bool memoryFits(const ExportOptions& options, std::string& error) {
+    const std::uint64_t need = icosphere::buildSizes(options.level, options.smooth).peakBytes;
+    const std::uint64_t have = physicalMemory();
+    if (have == 0 || need <= have) {
+        return true;
+    }
+    error = "level " + std::to_string(options.level) + " needs about " + gibibytes(need) +
+            " of memory for the sphere, more than this machine's " + gibibytes(have);
+    return false;
+}
+
 std::string writeError(const std::string& path, int error) {
     return "cannot write " + path + ": " + std::strerror(error);
 }

@@ -1,5 +1,4 @@
 #include "ExportOptions.h"
-
 #include <icosphere/BuildSizes.h>
 
 #include <cctype>

@@ -6,6 +6,7 @@
 #include "OutputFile.h"
 #include "PngWriter.h"
 #include "TemplatePainter.h"
+#include <icosphere/BuildSizes.h>
 #include <icosphere/Icosphere.h>
 
 #include <benchmark/benchmark.h>
@@ -162,7 +163,10 @@ void addExportRows(BenchTable& table) {
         row.floor = formatSeconds(median(result.samples.floor));
         row.ratio = pairedRatio(result.samples);
         row.limit = exportLimit;
-        row.detail = formatRate(result.bytes / measured / 1e9, "GB") + ", sphere built before, " +
+        // What the exporter's memory check asks of the machine for this sphere.
+        const double sphereBytes = icosphere::buildSizes(level, smooth).peakBytes;
+        row.detail = formatRate(result.bytes / measured / 1e9, "GB") + ", sphere built before (" +
+                     formatBytes(sphereBytes) + " at its peak), " +
                      std::to_string(result.samples.measured.size()) + " samples";
         table.add(row);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BuildSizes.h"
 #include "ModelArrays.h"
 #include "SharedVertexMap.h"
 #include "Vec.h"
@@ -19,12 +20,17 @@ namespace icosphere {
 // Contract:
 // - Poles on the z axis (z is up in model space); every position lies at `radius` from the origin.
 // - Triangles are listed counter-clockwise seen from outside, three 32-bit unsigned indices each.
-// - Flat build: every triangle owns its three vertices, all carrying its face normal.
+// - Flat build: every triangle owns its three vertices, all carrying its face normal: a unit
+//   vector for every triangle that is not degenerate (faceNormal, VecMath.h), at every level and
+//   every radius the positions hold (above level 1 the build squares coordinates, which keeps
+//   them finite and on the sphere from a radius of about 1e-19 to 1e19).
 //   20*n^2 triangles, 60*n^2 vertices; indices are 0, 1, 2, ... in order.
 // - Smooth build: vertices shared where the texture layout is continuous (welded by exact equality
 //   of texture coordinates), normals point away from the centre. 20*n^2 triangles; vertices for
 //   levels 1..10: 22, 63, 128, 205, 306, 435, 582, 729, 932, 1112.
-// - A level below 1 builds the same as level 1: the bare icosahedron.
+// - A level below 1 builds the same as level 1: the bare icosahedron. Levels above
+//   maxSubdivision do not fit the 32-bit counts. buildSizes (BuildSizes.h) gives every count
+//   and the memory of a build before it is made.
 // - sharedVertexMap(): after a smooth build, the number of every welded vertex (all but the seam
 //   points) by its texture coordinate; a hash table over texture space (SharedVertexMap.h) whose
 //   keys match only when both floats compare equal (+0 meets -0, a NaN meets nothing). It reads
@@ -88,10 +94,17 @@ public:
     std::uint32_t addSharedVertex(const Vec3& position, const Vec3& normal, const Vec2& texCoord);
 
 private:
+    friend BuildSizes buildSizes(int level, bool smooth);
+    static BuildSizes flatSizes(int level);
+    static BuildSizes smoothSizes(int level);
+
     void rebuild();
     // A build starts by releasing all five arrays, then reserves them once at their final size.
     void clearGeometry();
     void reserveGeometry(std::size_t vertices, std::size_t indices);
+    static std::uint64_t reservedBytes(std::uint64_t vertices, std::uint64_t indices);
+    // Indices of a build at this level, flat or smooth: 20 n^2 triangles of three.
+    static std::size_t indexCountAt(int level);
 
     struct FaceGrid; // the flat build's per-face scratch, in IcosphereFlat.cpp
     void subdivideFlat();

@@ -49,12 +49,6 @@ std::array<FlatFace, 20> flatBaseFaces(const std::array<Vec3, 12>& ico) {
     return faces;
 }
 
-// Vertices of a flat build at level n: three per triangle, 20 n^2 triangles.
-std::size_t flatVertexCount(int n) {
-    const std::size_t level = n > 1 ? static_cast<std::size_t>(n) : 1;
-    return 60 * level * level;
-}
-
 // Row j of a face's grid starts at point j (j + 1) / 2 and holds j + 1 points.
 std::size_t gridIndex(int j, int k) {
     return static_cast<std::size_t>(j) * (j + 1) / 2 + static_cast<std::size_t>(k);
@@ -104,9 +98,14 @@ struct Icosphere::FaceGrid {
     std::vector<VertexRecord> points;
     std::vector<Vec3> rowNormals;
 
-    explicit FaceGrid(int n)
-        : points(static_cast<std::size_t>(n + 1) * (n + 2) / 2),
-          rowNormals(2 * static_cast<std::size_t>(n)) {}
+    explicit FaceGrid(int n) : points(pointCount(n)), rowNormals(rowNormalCount(n)) {}
+
+    static std::size_t pointCount(int n) { return gridIndex(n + 1, 0); }
+    // Room for the normals of the longest row, whose 2 n - 1 triangles it holds with one to spare.
+    static std::size_t rowNormalCount(int n) { return 2 * static_cast<std::size_t>(n); }
+    static std::uint64_t bytes(int n) {
+        return sizeof(VertexRecord) * pointCount(n) + sizeof(Vec3) * rowNormalCount(n);
+    }
 
     void fill(const FlatFace& face, int n, float radius);
     void set(int j, int k, const Vec3& position, const Vec2& texCoord) {
@@ -143,9 +142,21 @@ void Icosphere::appendCountingIndices(std::size_t count) {
     }
 }
 
+// The build reserves its arrays at their final size; above level 1 it holds one face grid as well.
+BuildSizes Icosphere::flatSizes(int n) {
+    BuildSizes sizes;
+    // Three vertices of its own for every triangle: as many as indices.
+    sizes.vertices = indexCountAt(n);
+    sizes.triangles = sizes.vertices / 3;
+    sizes.indices = sizes.vertices;
+    sizes.peakBytes =
+        reservedBytes(sizes.vertices, sizes.indices) + (n > 1 ? FaceGrid::bytes(n) : 0);
+    return sizes;
+}
+
 void Icosphere::buildFlat() {
     clearGeometry();
-    const std::size_t total = flatVertexCount(subdivision_);
+    const std::size_t total = indexCountAt(subdivision_); // every index a vertex of its own
     reserveGeometry(total, total);
     if (subdivision_ > 1) {
         subdivideFlat();

@@ -9,18 +9,29 @@
 
 namespace icosphere {
 
-// The unit normal of a counter-clockwise triangle, or (0, 0, 0) when it is degenerate.
+// The unit normal of any triangle whose corners are finite floats, for faceNormal: (0, 0, 0)
+// when it is degenerate, that is when the cross product of its edges p2 - p1 and p3 - p1 is no
+// longer than 1e-6 times the product of their lengths (the sine of the angle at p1), which
+// takes in three collinear or coincident corners up to the rounding of their coordinates; also
+// (0, 0, 0) when a corner is infinite or not a number. Works at every scale a float has.
+Vec3 faceNormalAtAnyScale(const Vec3& p1, const Vec3& p2, const Vec3& p3);
+
+// The unit normal of a counter-clockwise triangle, or (0, 0, 0) when it is degenerate (see
+// faceNormalAtAnyScale). Most triangles take the single-precision path below; those whose cross
+// product is shorter than 1e-6 or too long for its squares and reciprocal in single precision
+// (tiny or huge ones, or degenerate) take faceNormalAtAnyScale.
 inline Vec3 faceNormal(const Vec3& p1, const Vec3& p2, const Vec3& p3) {
     const Vec3 e1{p2.x - p1.x, p2.y - p1.y, p2.z - p1.z};
     const Vec3 e2{p3.x - p1.x, p3.y - p1.y, p3.z - p1.z};
     const Vec3 w{e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
     const float len = std::sqrt((w.x * w.x + w.y * w.y) + w.z * w.z);
-    // Written so that a NaN length fails the test too.
-    if (len > 1e-6f) {
+    // Written so that a NaN length fails the test too. Below 2^126 the reciprocal is a normal
+    // float, so k * w is a unit vector up to rounding.
+    if (len > 1e-6f && len < 0x1p126f) {
         const float k = 1.0f / len;
         return {k * w.x, k * w.y, k * w.z};
     }
-    return {0.0f, 0.0f, 0.0f};
+    return faceNormalAtAnyScale(p1, p2, p3);
 }
 
 inline Vec3 projectToRadius(const Vec3& p, float radius) {

@@ -1,6 +1,7 @@
 #include "AllocationCounter.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 
@@ -8,21 +9,58 @@ namespace {
 
 std::atomic<bool> counting{false};
 std::atomic<int> count{0};
+std::atomic<std::uint64_t> live{0};
+std::atomic<std::uint64_t> peak{0};
 
-void* allocate(std::size_t size) {
+// Every block starts with a header that records its size, so that its release can count it; the
+// header is as long as the block's alignment, so that what follows it stays aligned.
+constexpr std::size_t plainHeader = alignof(std::max_align_t);
+
+std::size_t headerFor(std::size_t align) {
+    return align > plainHeader ? align : plainHeader;
+}
+
+void* handOut(void* block, std::size_t header, std::size_t size) {
+    if (block == nullptr) {
+        return nullptr;
+    }
     if (counting) {
         ++count;
     }
-    return std::malloc(size == 0 ? 1 : size);
+    char* p = static_cast<char*>(block) + header;
+    reinterpret_cast<std::size_t*>(p)[-1] = size;
+    const std::uint64_t now = live += size;
+    std::uint64_t most = peak;
+    while (now > most && !peak.compare_exchange_weak(most, now)) {
+    }
+    return p;
+}
+
+void* allocate(std::size_t size) {
+    return handOut(std::malloc(plainHeader + size), plainHeader, size);
 }
 
 void* allocateAligned(std::size_t size, std::align_val_t alignment) {
-    if (counting) {
-        ++count;
-    }
     const std::size_t align = static_cast<std::size_t>(alignment);
-    const std::size_t rounded = (size + align - 1) / align * align;
-    return std::aligned_alloc(align, rounded == 0 ? align : rounded);
+    const std::size_t header = headerFor(align);
+    const std::size_t rounded = (header + size + align - 1) / align * align;
+    return handOut(std::aligned_alloc(align, rounded), header, size);
+}
+
+void release(void* p, std::size_t header) {
+    if (p == nullptr) {
+        return;
+    }
+    live -= reinterpret_cast<std::size_t*>(p)[-1];
+    std::free(static_cast<char*>(p) - header);
+}
+
+void release(void* p) {
+    release(p, plainHeader);
+}
+
+void releaseAligned(void* p, std::align_val_t alignment) {
+    release(p, headerFor(static_cast<std::size_t>(alignment)));
 }
 
 void* orThrow(void* p) {
@@ -42,6 +80,18 @@ void startCountingAllocations() {
 int stopCountingAllocations() {
     counting = false;
     return count.load();
+}
+
+std::uint64_t liveHeapBytes() {
+    return live;
+}
+
+void startMeasuringHeap() {
+    peak = live.load();
+}
+
+std::uint64_t peakHeapBytes() {
+    return peak;
 }
 
 // Every form is replaced, so that memory from any of them (the GL driver's C++ parts use several)
@@ -73,38 +123,38 @@ void* operator new[](std::size_t size, std::align_val_t alignment, const std::no
 }
 
 void operator delete(void* p) noexcept {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p) noexcept {
-    std::free(p);
+    release(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
+    release(p);
 }
 void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
+    release(p);
 }
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
+void operator delete(void* p, std::align_val_t alignment) noexcept {
+    releaseAligned(p, alignment);
 }
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
+void operator delete[](void* p, std::align_val_t alignment) noexcept {
+    releaseAligned(p, alignment);
 }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
+void operator delete(void* p, std::size_t, std::align_val_t alignment) noexcept {
+    releaseAligned(p, alignment);
 }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
+void operator delete[](void* p, std::size_t, std::align_val_t alignment) noexcept {
+    releaseAligned(p, alignment);
 }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(p);
+void operator delete(void* p, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    releaseAligned(p, alignment);
 }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(p);
+void operator delete[](void* p, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    releaseAligned(p, alignment);
 }

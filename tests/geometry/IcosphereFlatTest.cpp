@@ -157,6 +157,14 @@ INSTANTIATE_TEST_SUITE_P(Levels, FlatInvariants,
                                            LevelRadius{9, 1.0f}, LevelRadius{10, 1.0f},
                                            LevelRadius{3, 0.25f}, LevelRadius{10, 40.0f}));
 
+// Tiny and huge triangles, all with unit normals; level 100 at radius 0.1 is as fine as level
+// 1000 at radius 1.
+INSTANTIATE_TEST_SUITE_P(ExtremeRadii, FlatInvariants,
+                         ::testing::Values(LevelRadius{1, 0.001f}, LevelRadius{1, 1e10f},
+                                           LevelRadius{1, 1e-30f}, LevelRadius{1, 3e38f},
+                                           LevelRadius{10, 0.01f}, LevelRadius{3, 1e-18f},
+                                           LevelRadius{3, 1e19f}, LevelRadius{100, 0.1f}));
+
 } // namespace
 
 } // namespace icosphere

@@ -58,14 +58,38 @@ struct FaceNormalCase {
 
 const float nan = std::numeric_limits<float>::quiet_NaN();
 
+const float inf = std::numeric_limits<float>::infinity();
+const float big = 3e38f; // near the largest float: edges of 6e38 overflow single precision
+
 const FaceNormalCase faceNormalCases[] = {
-    {"Collinear", {0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {0, 0, 0}},
-    {"Coincident", {0.3f, 0.4f, 0.5f}, {0.3f, 0.4f, 0.5f}, {0.3f, 0.4f, 0.5f}, {0, 0, 0}},
-    // Cross product of length exactly 1e-6: the threshold itself is degenerate.
-    {"AtThreshold", {0, 0, 0}, {1, 0, 0}, {0, 1e-6f, 0}, {0, 0, 0}},
-    {"JustAboveThreshold", {0, 0, 0}, {1, 0, 0}, {0, 2e-6f, 0}, {0, 0, 1}},
-    {"NotANumber", {nan, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}},
     {"Clockwise", {0, 0, 0}, {0, 2, 0}, {2, 0, 0}, {0, 0, -1}},
+    // Cross products of 1e-6 and less, no longer degenerate: the test is relative to the edges.
+    {"CrossOfAMillionth", {0, 0, 0}, {1, 0, 0}, {0, 1e-6f, 0}, {0, 0, 1}},
+    {"CrossOfTwoMillionths", {0, 0, 0}, {1, 0, 0}, {0, 2e-6f, 0}, {0, 0, 1}},
+    {"Tiny", {0, 0, 0}, {1e-20f, 0, 0}, {0, 1e-20f, 0}, {0, 0, 1}},
+    {"TinyFarOut", {1, 1, 1}, {1, 1 + 0x1p-12f, 1}, {1, 1, 1 + 0x1p-12f}, {1, 0, 0}},
+    {"Subnormal", {0, 0, 0}, {0, 0, 1e-40f}, {1e-40f, 0, 0}, {0, 1, 0}},
+    // Squares of the cross product beyond the float range; edges beyond it too.
+    {"Huge", {0, 0, 0}, {1e20f, 0, 0}, {0, 1e20f, 0}, {0, 0, 1}},
+    {"NearTheLargestFloat", {-big, 0, 0}, {big, 0, 0}, {0, -big, 0}, {0, 0, -1}},
+    // Degenerate at every scale: collinear (exactly, in floats), coincident, or a sliver whose
+    // angle has a sine of about 6e-8, below the rounding of its coordinates.
+    {"Collinear", {0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {0, 0, 0}},
+    {"CollinearTiny",
+     {0, 0, 0},
+     {0x1p-80f, 0x1p-79f, 0x1p-78f},
+     {0x1p-78f, 0x1p-77f, 0x1p-76f},
+     {0, 0, 0}},
+    {"CollinearHuge",
+     {0, 0, 0},
+     {0x1p80f, 0x1p81f, 0x1p82f},
+     {-0x1p82f, -0x1p83f, -0x1p84f},
+     {0, 0, 0}},
+    {"Coincident", {0.3f, 0.4f, 0.5f}, {0.3f, 0.4f, 0.5f}, {0.3f, 0.4f, 0.5f}, {0, 0, 0}},
+    {"CoincidentTiny", {1e-30f, 0, 0}, {1e-30f, 0, 0}, {0, 1e-30f, 0}, {0, 0, 0}},
+    {"Sliver", {0, 0, 0}, {0x1p-30f, 0, 0}, {0x1p-30f, 0x1p-54f, 0}, {0, 0, 0}},
+    {"NotANumber", {nan, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}},
+    {"Infinite", {0, 0, 0}, {inf, 0, 0}, {0, 1, 0}, {0, 0, 0}},
 };
 
 class FaceNormal : public ::testing::TestWithParam<FaceNormalCase> {};
@@ -77,6 +101,24 @@ TEST_P(FaceNormal, GivesTheUnitNormalOrZero) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FaceNormal, ::testing::ValuesIn(faceNormalCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Scaled by a power of two, a triangle keeps its normal on either path: 2^-120 to 2^120 take
+// it from tiny to huge.
+TEST(FaceNormal, SameAtEveryScale) {
+    const Vec3 p1{0.1f, 0.2f, 0.3f};
+    const Vec3 p2{0.7f, -0.4f, 0.2f};
+    const Vec3 p3{-0.3f, 0.5f, 0.9f};
+    const Vec3 expected = faceNormal(p1, p2, p3);
+    const auto scaled = [](const Vec3& p, float k) { return Vec3{p.x * k, p.y * k, p.z * k}; };
+    for (int e = -120; e <= 120; e += 10) {
+        const float k = std::ldexp(1.0f, e);
+        const Vec3 normal = faceNormal(scaled(p1, k), scaled(p2, k), scaled(p3, k));
+        SCOPED_TRACE(e);
+        EXPECT_NEAR(normal.x, expected.x, 1e-6);
+        EXPECT_NEAR(normal.y, expected.y, 1e-6);
+        EXPECT_NEAR(normal.z, expected.z, 1e-6);
+    }
+}
 
 TEST(FaceNormalOfIcosahedron, TopFacePointsOutward) {
     const auto ico = icosahedronPositions(1.0f);

@@ -54,6 +54,7 @@ copy_prefix() {
 }
 
 consumer_output="icosphere::Icosphere: 80 triangles, radius 2
+icosphere::buildSizes: 63 vertices smooth at level 2
 icosphere::Mat4: translation z 3
 icosphere::BmpReader: refused Failed to open a BMP file to read.
 own Vec3 length 3, own Mat4 diagonal 0.5"
@@ -63,7 +64,7 @@ install)
     prefix=${3:?PREFIX}
     rm -rf "$prefix"
     cmake --install "$2" --prefix "$prefix" >/dev/null
-    for file in include/icosphere/{Icosphere,SharedVertexMap,Vec,VecMath,Mat4,BmpReader}.h \
+    for file in include/icosphere/{BuildSizes,Icosphere,SharedVertexMap,Vec,VecMath,Mat4,BmpReader}.h \
         lib/libicosphere_{geometry,math,image}.a lib/pkgconfig/icosphere.pc \
         lib/cmake/icosphere/icosphere{Config,ConfigVersion,Targets}.cmake; do
         [ -f "$prefix/$file" ] || fail "$file is not installed"

@@ -1,4 +1,5 @@
 #include "ExportOptions.h"
+#include <icosphere/BuildSizes.h>
 
 #include "OutputFile.h"
 
@@ -19,40 +20,16 @@ constexpr int kLevelSearchEnd = 1 << 20;
 constexpr float kSmallestRadius = 1e-19f;
 constexpr float kLargestRadius = 1e19f;
 
-std::uint64_t indexCount(int level) {
-    const auto n = static_cast<std::uint64_t>(level);
-    return 60 * n * n;
-}
-
-// Vertices of a smooth build, at most: the 22 base vertices and one per grid point of every
-// face but its corners, before welding merges the shared ones.
-std::uint64_t smoothVertexBound(int level) {
-    if (level < 2) {
-        return 22;
-    }
-    const auto n = static_cast<std::uint64_t>(level);
-    return 22 + 20 * ((n + 1) * (n + 2) / 2 - 3);
-}
-
-std::uint64_t vertexBound(int level, bool smooth) {
-    return smooth ? smoothVertexBound(level) : indexCount(level);
-}
-
-// The library reports its index count (60 n^2, flat and smooth alike; a flat build has as many
-// vertices) as a 32-bit number, so that count bounds every build: n <= 8460. A smooth build's
-// vertex numbers alone (about 10 n^2) would allow more, its index count does not.
-bool countsFit(int level) {
-    return indexCount(level) <= kMax32;
-}
-
 // A .glb states its whole length in 32 bits: 32 bytes per vertex and 4 per index, plus the rest.
 bool glbFits(int level, bool smooth) {
-    return countsFit(level) &&
-           32 * vertexBound(level, smooth) + 4 * indexCount(level) <= kMax32 - kGlbReserve;
+    const icosphere::BuildSizes sizes = icosphere::buildSizes(level, smooth);
+    return 32 * sizes.vertices + 4 * sizes.indices <= kMax32 - kGlbReserve;
 }
 
+// Above the library's largest level its 32-bit counts overflow.
 bool fits(int level, bool smooth, MeshFormat format) {
-    return format == MeshFormat::glb ? glbFits(level, smooth) : countsFit(level);
+    return level <= icosphere::maxSubdivision &&
+           (format != MeshFormat::glb || glbFits(level, smooth));
 }
 
 std::string lowerCase(std::string text) {
@@ -191,18 +168,6 @@ int largestLevel(bool smooth, MeshFormat format) {
         (fits(middle, smooth, format) ? low : high) = middle;
     }
     return low;
-}
-
-std::uint64_t sphereMemoryBytes(int level, bool smooth) {
-    // Per vertex: positions, normals, texture coordinates and the interleaved copy, 64 bytes.
-    std::uint64_t bytes = 64 * vertexBound(level, smooth) + 4 * indexCount(level);
-    if (smooth) {
-        // The welding map: one 32-bit cell per lattice step of the texture, S / n by T / n.
-        const double n = level;
-        bytes +=
-            static_cast<std::uint64_t>(4.0 * (n * 1024.0 / 93.0 + 1.0) * (n * 512.0 / 161.0 + 1.0));
-    }
-    return bytes;
 }
 
 ParsedArguments parseExportArguments(const std::vector<std::string>& arguments) {

@@ -34,8 +34,5 @@ const char* formatName(MeshFormat format);
 // 32-bit length field.
 int largestLevel(bool smooth, MeshFormat format);
 
-// Bytes the library holds for a build at this level, at most (its arrays and, smooth, its map).
-std::uint64_t sphereMemoryBytes(int level, bool smooth);
-
 // The --help text: one screen.
 std::string usageText();

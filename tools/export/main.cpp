@@ -40,11 +40,11 @@ std::string gibibytes(std::uint64_t bytes) {
     return text;
 }
 
-// The sphere is held whole in memory (several arrays of it, see sphereMemoryBytes); a level
+// The sphere is held whole in memory (several arrays of it, see icosphere::buildSizes); a level
 // that needs more than the machine has would only end in swapping or the kernel's OOM killer,
 // so it is refused before anything is built or written.
 bool memoryFits(const ExportOptions& options, std::string& error) {
-    const std::uint64_t need = sphereMemoryBytes(options.level, options.smooth);
+    const std::uint64_t need = icosphere::buildSizes(options.level, options.smooth).peakBytes;
     const std::uint64_t have = physicalMemory();
     if (have == 0 || need <= have) {
         return true;
@@ -55,8 +55,7 @@ bool memoryFits(const ExportOptions& options, std::string& error) {
 }
 
 Icosphere buildSphere(const ExportOptions& options) {
-    const std::uint64_t triangles =
-        20 * std::uint64_t(options.level) * std::uint64_t(options.level);
+    const std::uint64_t triangles = icosphere::buildSizes(options.level, options.smooth).triangles;
     if (triangles >= kTrianglesShownBuilding && isatty(STDERR_FILENO) == 1) {
         report("building the sphere: " + std::to_string(triangles) + " triangles", 0);
     }

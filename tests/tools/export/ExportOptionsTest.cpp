@@ -1,4 +1,5 @@
 #include "ExportOptions.h"
+#include <icosphere/BuildSizes.h>
 
 #include <gtest/gtest.h>
 
@@ -112,38 +113,21 @@ TEST(ExportOptionsTest, RefusesBadInputWithOneLine) {
     }
 }
 
-// The limits follow from the 32-bit counts: 60 n^2 indices (and flat vertices) below 2^32, and
-// a .glb's whole length (32 bytes a vertex, 4 an index, 1 MiB kept for JSON and texture).
+// The limits follow from the library's sizes: its largest level, and for a .glb the whole
+// length (32 bytes a vertex, 4 an index, 1 MiB kept for JSON and texture) within 32 bits.
 TEST(ExportOptionsTest, LargestLevelsKeepEveryCountIn32Bits) {
-    const auto fitsIn32 = [](std::uint64_t value) { return value <= 0xFFFFFFFFu; };
-    const auto indices = [](std::uint64_t n) { return 60 * n * n; };
     for (const bool smooth : {false, true}) {
-        const auto n = static_cast<std::uint64_t>(largestLevel(smooth, MeshFormat::ply));
-        EXPECT_TRUE(fitsIn32(indices(n)));
-        EXPECT_FALSE(fitsIn32(indices(n + 1)));
-        EXPECT_EQ(largestLevel(smooth, MeshFormat::obj), static_cast<int>(n));
-        EXPECT_EQ(largestLevel(smooth, MeshFormat::gltf), static_cast<int>(n));
+        for (const MeshFormat format : {MeshFormat::obj, MeshFormat::ply, MeshFormat::gltf}) {
+            EXPECT_EQ(largestLevel(smooth, format), icosphere::maxSubdivision);
+        }
+        const auto glbBytes = [smooth](int level) {
+            const icosphere::BuildSizes sizes = icosphere::buildSizes(level, smooth);
+            return 32 * sizes.vertices + 4 * sizes.indices + (1u << 20);
+        };
+        const int glb = largestLevel(smooth, MeshFormat::glb);
+        EXPECT_LE(glbBytes(glb), 0xFFFFFFFFu);
+        EXPECT_GT(glbBytes(glb + 1), 0xFFFFFFFFu);
     }
-    const auto glbMesh = [&](std::uint64_t n, std::uint64_t vertices) {
-        return 32 * vertices + 4 * indices(n) + (1u << 20);
-    };
-    const auto flat = static_cast<std::uint64_t>(largestLevel(false, MeshFormat::glb));
-    EXPECT_TRUE(fitsIn32(glbMesh(flat, 60 * flat * flat)));
-    EXPECT_FALSE(fitsIn32(glbMesh(flat + 1, 60 * (flat + 1) * (flat + 1))));
-    // A smooth build has at most (n + 1)(10 n + 1) + 20 n vertices before welding: the grid
-    // points of the 20 faces less the shared corners, with the seam copies.
-    const auto smooth = static_cast<std::uint64_t>(largestLevel(true, MeshFormat::glb));
-    const auto smoothVertices = [](std::uint64_t n) { return 10 * (n + 1) * (n + 2) - 38; };
-    EXPECT_TRUE(fitsIn32(glbMesh(smooth, smoothVertices(smooth))));
-    EXPECT_FALSE(fitsIn32(glbMesh(smooth + 1, smoothVertices(smooth + 1))));
-}
-
-TEST(ExportOptionsTest, MemoryEstimateCoversTheLibraryArrays) {
-    // Flat: 60 n^2 vertices of 64 bytes in four arrays, and as many 4-byte indices.
-    EXPECT_EQ(sphereMemoryBytes(100, false), 60u * 100 * 100 * 68);
-    // Smooth: far fewer vertices, plus the welding map.
-    EXPECT_LT(sphereMemoryBytes(100, true), sphereMemoryBytes(100, false) / 3);
-    EXPECT_GT(sphereMemoryBytes(100, true), 60u * 100 * 100 * 4 + 10u * 100 * 100 * 64);
 }
 
 TEST(ExportOptionsTest, HelpFitsOneScreen) {

@@ -63,7 +63,7 @@ case "${1:-}" in
 install)
     prefix=${3:?PREFIX}
     rm -rf "$prefix"
-    cmake --install "$2" --prefix "$prefix" >/dev/null
+    cmake --install "$2" --prefix "$prefix" >>"$scratch/steps.log"
     for file in include/icosphere/{BuildSizes,Icosphere,SharedVertexMap,Vec,VecMath,Mat4,BmpReader}.h \
         lib/libicosphere_{geometry,math,image}.a lib/pkgconfig/icosphere.pc \
         lib/cmake/icosphere/icosphere{Config,ConfigVersion,Targets}.cmake; do
@@ -88,10 +88,10 @@ find-package)
     cp -a "$SOURCE_DIR/examples" "$scratch/example-source"
     cmake -S "$scratch/example-source" -B "$scratch/example" -DCMAKE_PREFIX_PATH="$prefix" \
         -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF -DCMAKE_CXX_COMPILER="$CXX" \
-        -DCMAKE_CXX_FLAGS="$CONSUMER_FLAGS" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+        -DCMAKE_CXX_FLAGS="$CONSUMER_FLAGS" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >>"$scratch/steps.log"
     grep -qx "icosphere_DIR:PATH=$prefix/lib/cmake/icosphere" "$scratch/example/CMakeCache.txt" ||
         fail "find_package did not take icosphere from the prefix"
-    cmake --build "$scratch/example" >/dev/null
+    cmake --build "$scratch/example" >>"$scratch/steps.log"
     expect_output "$scratch/example/sphere_counts" "level 3: 128 vertices, 180 triangles, 540 indices"
     expect_no_tree_paths "$scratch/example"
     ;;
@@ -106,10 +106,10 @@ pkg-config)
 subdirectory)
     cmake -S "$here/consumer" -B "$scratch/build" -DICOSPHERE_SOURCE_DIR="$SOURCE_DIR" \
         -DCMAKE_CXX_COMPILER="$CXX" -DCMAKE_DISABLE_FIND_PACKAGE_glfw3=ON \
-        -DCMAKE_DISABLE_FIND_PACKAGE_OpenGL=ON >/dev/null
+        -DCMAKE_DISABLE_FIND_PACKAGE_OpenGL=ON >>"$scratch/steps.log"
     ! grep -q '^GLAD_EXECUTABLE' "$scratch/build/CMakeCache.txt" || fail "the configure looked for glad"
     [ -z "$(find "$scratch/build" -name run)" ] || fail "a run folder appeared in the consumer's build"
-    cmake --build "$scratch/build" -j 2 >/dev/null
+    cmake --build "$scratch/build" -j 2 >>"$scratch/steps.log"
     expect_output "$scratch/build/consumer" "$consumer_output"
     ;;
 without-app)

@@ -19,7 +19,7 @@ run: build-release
 # Every test twice: the plain build, then an AddressSanitizer + UndefinedBehaviorSanitizer build
 # (unit, GL and end-to-end tests, the latter against the sanitized program); then the plain
 # program once under valgrind memcheck. The plain build also runs the web page in a browser.
-test: build-test build-asan web
+test: build-test build-asan web npm
 	scripts/run-tests.sh $(TEST_DIR)
 	scripts/run-tests.sh $(ASAN_DIR) --sanitized
 	scripts/memcheck.sh $(TEST_DIR)
@@ -36,7 +36,8 @@ build-release: deps-run
 
 build-test: deps-test deps-web
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DICOSPHERE_WERROR=ON \
-	    -DICOSPHERE_WEB_TESTS=ON -DICOSPHERE_WEB_DIR=$(CURDIR)/$(WEB_DIR)
+	    -DICOSPHERE_WEB_TESTS=ON -DICOSPHERE_WEB_DIR=$(CURDIR)/$(WEB_DIR) \
+	    -DICOSPHERE_NPM_TESTS=ON -DICOSPHERE_NPM_DIR=$(CURDIR)/$(NPM_DIR)
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
 build-asan: deps-test
@@ -60,6 +61,19 @@ web: deps-web
 	    -DICOSPHERE_TESTS=OFF -DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node) \
 	    -DICOSPHERE_WEB_OUTPUT_DIR=$(CURDIR)/$(WEB_DIR)
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
+
+# The npm package: the geometry library as WebAssembly with its JavaScript API and three.js
+# adapter, staged in build/npm and packed there into icosphere-wasm-VERSION.tgz.
+NPM_BUILD_DIR := build/npm-build
+NPM_DIR := build/npm
+.PHONY: npm
+npm: deps-web
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(NPM_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
+	    -DICOSPHERE_APP=OFF -DICOSPHERE_TESTS=OFF -DICOSPHERE_NPM=ON \
+	    -DICOSPHERE_NPM_OUTPUT_DIR=$(CURDIR)/$(NPM_DIR)
+	$(EMSCRIPTEN_ENV) cmake --build $(NPM_BUILD_DIR) -j $(JOBS) --target icosphere_wasm \
+	    icosphere_npm_sources
+	cd $(NPM_DIR) && npm pack --loglevel=warn
 
 # The page in headless chromium beside the desktop program: first frame, frame times, size.
 .PHONY: bench-web

@@ -32,15 +32,17 @@ extern "C" {
 
 // The previous sphere is released first, so a run of builds never holds two at once. The
 // options are checked by the caller (package/index.js).
-__attribute__((export_name("icosphere_build"))) const Handover* icosphere_build(float radius,
-                                                                                 int level,
-                                                                                 int smooth) {
+__attribute__((export_name("icosphere_build"))) const Handover*
+icosphere_build(float radius, int level, int smooth) {
     current.reset();
     current = std::make_unique<icosphere::Icosphere>(radius, level, smooth != 0);
     const icosphere::Icosphere& s = *current;
-    handover = {address(s.positions().data()), address(s.normals().data()),
-                address(s.texCoords().data()), address(s.interleaved().data()),
-                address(s.indices().data()),   s.vertexCount(),
+    handover = {address(s.positions().data()),
+                address(s.normals().data()),
+                address(s.texCoords().data()),
+                address(s.interleaved().data()),
+                address(s.indices().data()),
+                s.vertexCount(),
                 s.indexCount()};
     return &handover;
 }

@@ -20,8 +20,8 @@
 
 namespace {
 
-using browser_match::expectSameCentreFace;
 using browser_match::chordTolerance;
+using browser_match::expectSameCentreFace;
 using browser_match::expectSameDisk;
 using e2e::MouseButton;
 using e2e::RgbImage;

@@ -74,4 +74,17 @@ void Icosphere::reserveGeometry(std::size_t vertices, std::size_t indices) {
     indices_.reserve(indices);
 }
 
+// What reserveGeometry allocates: 3 + 3 + 2 + 8 floats a vertex, one index an index.
+std::uint64_t Icosphere::reservedBytes(std::uint64_t vertices, std::uint64_t indices) {
+    return (3 + 3 + 2 + 8) * sizeof(float) * vertices + sizeof(std::uint32_t) * indices;
+}
+
+BuildSizes buildSizes(int level, bool smooth) {
+    if (level > maxSubdivision) {
+        return {};
+    }
+    const int n = level > 1 ? level : 1;
+    return smooth ? Icosphere::smoothSizes(n) : Icosphere::flatSizes(n);
+}
+
 } // namespace icosphere

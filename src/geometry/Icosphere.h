@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BuildSizes.h"
 #include "ModelArrays.h"
 #include "SharedVertexMap.h"
 #include "Vec.h"
@@ -24,7 +25,9 @@ namespace icosphere {
 // - Smooth build: vertices shared where the texture layout is continuous (welded by exact equality
 //   of texture coordinates), normals point away from the centre. 20*n^2 triangles; vertices for
 //   levels 1..10: 22, 63, 128, 205, 306, 435, 582, 729, 932, 1112.
-// - A level below 1 builds the same as level 1: the bare icosahedron.
+// - A level below 1 builds the same as level 1: the bare icosahedron. Levels above
+//   maxSubdivision do not fit the 32-bit counts. buildSizes (BuildSizes.h) gives every count
+//   and the memory of a build before it is made.
 // - sharedVertexMap(): after a smooth build, the number of every welded vertex (all but the seam
 //   points) by its texture coordinate; a hash table over texture space (SharedVertexMap.h) whose
 //   keys match only when both floats compare equal (+0 meets -0, a NaN meets nothing). It reads
@@ -88,10 +91,15 @@ public:
     std::uint32_t addSharedVertex(const Vec3& position, const Vec3& normal, const Vec2& texCoord);
 
 private:
+    friend BuildSizes buildSizes(int level, bool smooth);
+    static BuildSizes flatSizes(int level);
+    static BuildSizes smoothSizes(int level);
+
     void rebuild();
     // A build starts by releasing all five arrays, then reserves them once at their final size.
     void clearGeometry();
     void reserveGeometry(std::size_t vertices, std::size_t indices);
+    static std::uint64_t reservedBytes(std::uint64_t vertices, std::uint64_t indices);
 
     struct FaceGrid; // the flat build's per-face scratch, in IcosphereFlat.cpp
     void subdivideFlat();

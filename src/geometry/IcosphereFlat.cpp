@@ -104,9 +104,14 @@ struct Icosphere::FaceGrid {
     std::vector<VertexRecord> points;
     std::vector<Vec3> rowNormals;
 
-    explicit FaceGrid(int n)
-        : points(static_cast<std::size_t>(n + 1) * (n + 2) / 2),
-          rowNormals(2 * static_cast<std::size_t>(n)) {}
+    explicit FaceGrid(int n) : points(pointCount(n)), rowNormals(rowNormalCount(n)) {}
+
+    static std::size_t pointCount(int n) { return gridIndex(n + 1, 0); }
+    // Room for the normals of the longest row, whose 2 n - 1 triangles it holds with one to spare.
+    static std::size_t rowNormalCount(int n) { return 2 * static_cast<std::size_t>(n); }
+    static std::uint64_t bytes(int n) {
+        return sizeof(VertexRecord) * pointCount(n) + sizeof(Vec3) * rowNormalCount(n);
+    }
 
     void fill(const FlatFace& face, int n, float radius);
     void set(int j, int k, const Vec3& position, const Vec2& texCoord) {
@@ -141,6 +146,17 @@ void Icosphere::appendCountingIndices(std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         out[i] = first + static_cast<std::uint32_t>(i);
     }
+}
+
+// The build reserves its arrays at their final size; above level 1 it holds one face grid as well.
+BuildSizes Icosphere::flatSizes(int n) {
+    BuildSizes sizes;
+    sizes.vertices = flatVertexCount(n);
+    sizes.triangles = sizes.vertices / 3;
+    sizes.indices = sizes.vertices;
+    sizes.peakBytes =
+        reservedBytes(sizes.vertices, sizes.indices) + (n > 1 ? FaceGrid::bytes(n) : 0);
+    return sizes;
 }
 
 void Icosphere::buildFlat() {

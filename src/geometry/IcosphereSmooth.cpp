@@ -33,6 +33,12 @@ constexpr std::uint32_t baseTriangles[20][3] = {
     {5, 18, 12},  {6, 19, 18},  {7, 20, 19},  {8, 21, 20},  {9, 13, 21},
 };
 
+// Exact in single precision, like every texture coordinate of the base layout.
+Vec2 baseTexCoord(const BaseVertex& vertex) {
+    return {static_cast<float>(vertex.k) * textureStepS,
+            static_cast<float>(vertex.m) * textureStepT};
+}
+
 Vec3 baseNormal(const BaseVertex& vertex, const Vec3& position) {
     if (vertex.ico == 0) {
         return {0.0f, 0.0f, 1.0f};
@@ -53,22 +59,71 @@ std::size_t smoothRequestCount(int n) {
     return 20 * (gridPoints - 3);
 }
 
+// Indices of a smooth build at level n: 20 n^2 triangles of three.
+std::size_t smoothIndexCount(int n) {
+    const std::size_t level = n > 1 ? static_cast<std::size_t>(n) : 1;
+    return 60 * level * level;
+}
+
+// The point i of n along an edge of a base face, as the face's grid computes it: every grid
+// point on an edge lies i / n of the way from the edge's first corner (the face's apex, for the
+// rows' ends; its second corner, for the last row) to its second, and is interpolated straight
+// from their texture coordinates (see SmoothRow::compute).
+Vec2 edgeTexCoord(std::uint32_t from, std::uint32_t to, int i, int n) {
+    const float f = static_cast<float>(i) / static_cast<float>(n);
+    return interpolate(baseTexCoord(baseVertices[from]), baseTexCoord(baseVertices[to]), f);
+}
+
+// The points of a build at level n that both faces beside an edge ask for and that become one
+// vertex: the same texture coordinates from both sides, and not on a seam. Every other request
+// of the build makes a vertex of its own: the points inside a face and on the edges no other
+// face shares in the texture are asked for once, and all of them lie apart by far more than
+// their rounding. Faces share an edge in the texture exactly when they share its two corners'
+// vertex numbers, since the base vertices' texture coordinates are all different.
+std::uint64_t weldedEdgePoints(int n) {
+    std::uint64_t welded = 0;
+    // The edges as a face's grid walks them, by corner: apex to second, apex to third, second
+    // to third.
+    constexpr int gridEdges[3][2] = {{0, 1}, {0, 2}, {1, 2}};
+    for (std::size_t f = 0; f < 20; ++f) {
+        for (std::size_t g = f + 1; g < 20; ++g) {
+            for (const auto& a : gridEdges) {
+                for (const auto& b : gridEdges) {
+                    const std::uint32_t from = baseTriangles[f][a[0]];
+                    const std::uint32_t to = baseTriangles[f][a[1]];
+                    const std::uint32_t otherFrom = baseTriangles[g][b[0]];
+                    const std::uint32_t otherTo = baseTriangles[g][b[1]];
+                    const bool same = from == otherFrom && to == otherTo;
+                    if (!same && !(from == otherTo && to == otherFrom)) {
+                        continue;
+                    }
+                    for (int i = 1; i < n; ++i) {
+                        const Vec2 p = edgeTexCoord(from, to, i, n);
+                        const Vec2 q = edgeTexCoord(otherFrom, otherTo, same ? i : n - i, n);
+                        welded += p.x == q.x && p.y == q.y && !seams::onAnySeam(p.x, p.y);
+                    }
+                }
+            }
+        }
+    }
+    return welded;
+}
+
 } // namespace
 
 void Icosphere::buildSmooth() {
     const std::array<Vec3, 12> ico = icosahedronPositions(radius_);
     clearGeometry();
     const std::size_t requests = smoothRequestCount(subdivision_);
-    const std::size_t n = subdivision_ > 1 ? static_cast<std::size_t>(subdivision_) : 1;
-    reserveGeometry(22 + requests, 60 * n * n);
+    // The map before the arrays: it releases its previous table as it goes.
     sharedVertexMap_.reset(8 + requests);
+    reserveGeometry(22 + requests, smoothIndexCount(subdivision_));
 
     VertexWriter out(22, positions_, normals_, texCoords_, interleaved_);
     for (std::uint32_t v = 0; v < 22; ++v) {
         const BaseVertex& vertex = baseVertices[v];
         const Vec3& position = ico[vertex.ico];
-        const Vec2 texCoord{static_cast<float>(vertex.k) * textureStepS,
-                            static_cast<float>(vertex.m) * textureStepT};
+        const Vec2 texCoord = baseTexCoord(vertex);
         out.put({position, baseNormal(vertex, position), texCoord});
         if (vertex.shared) {
             sharedVertexMap_.findOrInsert(TexKey{texCoord.x, texCoord.y}, v, texCoords_);
@@ -131,6 +186,11 @@ struct SmoothRowPrefetch {
     }
 };
 
+// The longest row of a face's grid, its last, has n + 1 points.
+std::size_t rowLength(int n) {
+    return static_cast<std::size_t>(n) + 1;
+}
+
 // The points of one row of a face's grid, computed before any of them is welded. Their
 // arithmetic does not depend on the welding, and a whole row at once lets the square roots and
 // divisions of neighbouring points overlap instead of waiting on each other.
@@ -138,7 +198,7 @@ struct SmoothRowPrefetch {
 struct SmoothRow {
     std::vector<VertexRecord> points;
 
-    explicit SmoothRow(int n) : points(static_cast<std::size_t>(n) + 1) {}
+    explicit SmoothRow(int n) : points(rowLength(n)) {}
 
     void compute(const SmoothFace& face, int j, int n, float radius,
                  const SmoothRowPrefetch& prefetch);
@@ -146,6 +206,8 @@ struct SmoothRow {
 
 // Row j holds j + 1 points from the edge P1-P2 to the edge P1-P3; the last row runs between the
 // face's own corners, which are not recomputed (and get no normal here: they already exist).
+// buildSizes replays the texture coordinates of the points on the face's edges (edgeTexCoord):
+// the two must stay in step.
 void SmoothRow::compute(const SmoothFace& face, int j, int n, float radius,
                         const SmoothRowPrefetch& prefetch) {
     Vec3 left = face.p2;
@@ -183,10 +245,28 @@ struct Icosphere::SmoothScratch {
     std::vector<std::uint32_t> cur;
 
     explicit SmoothScratch(int n) : row(n) {
-        prev.reserve(static_cast<std::size_t>(n) + 1);
-        cur.reserve(static_cast<std::size_t>(n) + 1);
+        prev.reserve(rowLength(n));
+        cur.reserve(rowLength(n));
+    }
+
+    static std::uint64_t bytes(int n) {
+        return (sizeof(VertexRecord) + 2 * sizeof(std::uint32_t)) * rowLength(n);
     }
 };
+
+// The build reserves room for a vertex per request and a map entry per request, besides the
+// base vertices; above level 1 it holds one row of points and two of vertex numbers as well.
+BuildSizes Icosphere::smoothSizes(int n) {
+    const std::size_t requests = smoothRequestCount(n);
+    BuildSizes sizes;
+    sizes.vertices = 22 + requests - weldedEdgePoints(n);
+    sizes.indices = smoothIndexCount(n);
+    sizes.triangles = sizes.indices / 3;
+    sizes.peakBytes = reservedBytes(22 + requests, sizes.indices) +
+                      SharedVertexMap::tableBytes(8 + requests) +
+                      (n > 1 ? SmoothScratch::bytes(n) : 0);
+    return sizes;
+}
 
 void Icosphere::subdivideSmooth() {
     const int n = subdivision_;

@@ -28,6 +28,8 @@ public:
     // build, so that the build never has to grow it.
     void reset(std::size_t count);
     std::size_t size() const { return size_; }
+    // The bytes of the table that reset(count) allocates, one 32-bit cell each.
+    static std::size_t tableBytes(std::size_t count);
 
     // The vertex whose texture coordinate is `key`, or nullptr. `texCoords` holds s and t of
     // every vertex, as the model's array does.
@@ -82,6 +84,13 @@ private:
         return cell + 1 == cells_.size() ? 0 : cell + 1;
     }
     void grow(const FloatArray& texCoords);
+
+    // The grid of cells reset(count) lays over texture space.
+    struct Grid {
+        std::size_t columns, rows;
+        float columnsPerUnit, rowsPerUnit;
+    };
+    static Grid gridFor(std::size_t count);
 
     std::vector<std::uint32_t> cells_; // vertex numbers, t rows of s columns
     std::size_t columns_ = 0;

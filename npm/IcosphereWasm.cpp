@@ -1,6 +1,7 @@
 // The geometry library as a WebAssembly module for the npm package: one sphere at a time lives
 // in the module's memory, from a build until the JavaScript side has copied what it wants and
 // released it. No JavaScript glue from the toolchain: package/index.js loads the module itself.
+#include <icosphere/BuildSizes.h>
 #include <icosphere/Icosphere.h>
 
 #include <cstdint>
@@ -45,6 +46,22 @@ icosphere_build(float radius, int level, int smooth) {
                 s.vertexCount(),
                 s.indexCount()};
     return &handover;
+}
+
+// A build's counts and peak memory before it is made, as doubles (exact: all stay below 2^53).
+__attribute__((export_name("icosphere_sizes"))) const double* icosphere_sizes(int level,
+                                                                              int smooth) {
+    static double sizes[4];
+    const icosphere::BuildSizes s = icosphere::buildSizes(level, smooth != 0);
+    sizes[0] = static_cast<double>(s.vertices);
+    sizes[1] = static_cast<double>(s.triangles);
+    sizes[2] = static_cast<double>(s.indices);
+    sizes[3] = static_cast<double>(s.peakBytes);
+    return sizes;
+}
+
+__attribute__((export_name("icosphere_max_level"))) int icosphere_max_level() {
+    return icosphere::maxSubdivision;
 }
 
 __attribute__((export_name("icosphere_release"))) void icosphere_release() {

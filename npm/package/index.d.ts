@@ -1,5 +1,5 @@
-/** The largest subdivision level createIcosphere accepts. */
-export declare const maxLevel: number;
+/** The library's largest subdivision level (its counts fit 32 bits); set by init(). */
+export declare let maxLevel: number;
 
 /** The arrays a build can hand over. */
 export type IcosphereArrayName = 'positions' | 'normals' | 'texCoords' | 'indices' | 'interleaved';
@@ -44,8 +44,24 @@ export declare function init(
   source?: URL | string | ArrayBuffer | ArrayBufferView | WebAssembly.Module,
 ): Promise<void>;
 
-/** Builds a sphere; throws TypeError or RangeError, naming the option, for bad options. */
+/**
+ * Builds a sphere; throws TypeError or RangeError, naming the option, for bad options, and a
+ * RangeError naming the largest level that fits when a build would not fit in the module's
+ * 2 GiB of memory.
+ */
 export declare function createIcosphere(options?: IcosphereOptions): Icosphere;
 
 /** The module's memory in bytes: it grows to the largest build so far and never shrinks. */
 export declare function wasmMemoryBytes(): number;
+
+/** A build's counts and the most memory it holds at once, known before it is made. */
+export interface IcosphereSizes {
+  vertexCount: number;
+  triangleCount: number;
+  indexCount: number;
+  /** Bytes of the module's memory the build holds at its peak. */
+  peakBytes: number;
+}
+
+/** The sizes of a build at { level, smooth }, without building it. */
+export declare function icosphereSizes(options?: { level?: number; smooth?: boolean }): IcosphereSizes;

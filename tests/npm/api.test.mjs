@@ -8,9 +8,10 @@ import { pathToFileURL } from 'node:url';
 import { inspect } from 'node:util';
 
 const packageDir = process.env.ICOSPHERE_NPM_DIR;
-const { init, createIcosphere, maxLevel, wasmMemoryBytes } =
-    await import(pathToFileURL(join(packageDir, 'index.js')));
+const icosphere = await import(pathToFileURL(join(packageDir, 'index.js')));
+const { init, createIcosphere, icosphereSizes, wasmMemoryBytes } = icosphere;
 await init();
+const { maxLevel } = icosphere; // set by init()
 
 test('counts follow the level: 20 n^2 triangles; flat 60 n^2 vertices, smooth as the library', () => {
   const smoothVertices = [22, 63, 128, 205, 306, 435, 582, 729, 932, 1112];
@@ -23,6 +24,21 @@ test('counts follow the level: 20 n^2 triangles; flat 60 n^2 vertices, smooth as
     assert.equal(smooth.triangleCount, 20 * level * level);
     assert.equal(smooth.vertexCount, smoothVertices[level - 1]);
   }
+});
+
+test('sizes known before the build are the build\'s own', () => {
+  for (const level of [1, 2, 7, 33]) {
+    for (const smooth of [false, true]) {
+      const sizes = icosphereSizes({ level, smooth });
+      const sphere = createIcosphere({ level, smooth, arrays: [] });
+      assert.deepEqual([sizes.vertexCount, sizes.triangleCount, sizes.indexCount],
+                       [sphere.vertexCount, sphere.triangleCount, sphere.indexCount]);
+      assert.ok(sizes.peakBytes >= sphere.vertexCount * 64 + sphere.indexCount * 4);
+    }
+  }
+  // Sizes of levels far beyond what the module can build.
+  assert.equal(maxLevel, 8460);
+  assert.equal(icosphereSizes({ level: maxLevel }).indexCount, 60 * maxLevel * maxLevel);
 });
 
 test('arrays: typed, sized by the counts, only those asked for', () => {
@@ -77,6 +93,9 @@ const badOptions = [
   [{ level: NaN }, RangeError, /level .* got NaN/],
   [{ level: '3' }, TypeError, /level must be an integer .* got string/],
   [{ level: 3n }, TypeError, /level .* got bigint/],
+  // Within the library's range, beyond the module's memory: the message gives what fits.
+  [{ level: 719 }, RangeError, /level 719 \(flat\) needs 2\.\d GiB, .* the largest flat level is 718/],
+  [{ level: 1439, smooth: true }, RangeError, /level 1439 \(smooth\) .* largest smooth level is 1438/],
   [{ radius: 0 }, RangeError, /radius must be a positive finite number .* got 0/],
   [{ radius: -1 }, RangeError, /radius .* got -1/],
   [{ radius: Infinity }, RangeError, /radius .* got Infinity/],
@@ -99,6 +118,8 @@ test('bad options throw, naming the option and what it accepts, and build nothin
     assert.throws(() => createIcosphere(options), fails(error, pattern), inspect(options));
   }
   assert.equal(wasmMemoryBytes(), memory);
+  assert.throws(() => icosphereSizes({ level: 0 }), /icosphereSizes: level must be an integer/);
+  assert.throws(() => icosphereSizes({ radius: 1 }), /icosphereSizes: unknown option "radius"/);
 });
 
 // The native library's five arrays, written one after the other by native_arrays.

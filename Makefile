@@ -121,6 +121,18 @@ bench:
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DICOSPHERE_BENCH=ON -DICOSPHERE_TESTS=OFF
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	scripts/run-bench.sh $(BENCH_DIR)
+	$(MAKE) bench-npm
+
+# The npm package in node against three.js, npm's icosphere and primitive-geometry, and the
+# native library; with its sizes. One node process, alternating rounds.
+.PHONY: bench-npm
+bench-npm: npm
+	scripts/install-deps.sh bench
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DICOSPHERE_BENCH=ON -DICOSPHERE_TESTS=OFF \
+	    -DICOSPHERE_NPM_BENCH=ON
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target npm_native_warm icosphere_npm_bench_packages
+	node --expose-gc bench/npm/npm_bench.mjs $(NPM_DIR) $(BENCH_DIR)/bench/npm/packages \
+	    $(BENCH_DIR)/bench/npm/npm_native_warm
 
 # The real program under valgrind memcheck through a scripted session (start, SPACE, D, drags,
 # a resize, ESC); fails on any memory error or definite leak in our code. `make test` runs it too.

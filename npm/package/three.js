@@ -13,12 +13,15 @@ const adapterOptions = ['radius', 'level', 'smooth'];
  * three.js's y axis, the turn the program gives the model (-90 degrees about x).
  */
 export function createIcosphereGeometry(options = {}) {
-  if (options !== null && typeof options === 'object' && !Array.isArray(options)) {
-    for (const key of Object.keys(options)) {
-      if (!adapterOptions.includes(key)) {
-        throw new TypeError(`createIcosphereGeometry: unknown option "${key}" (accepted: ` +
-                            `${adapterOptions.join(', ')})`);
-      }
+  const caller = 'createIcosphereGeometry';
+  if (options === null || typeof options !== 'object' || Array.isArray(options)) {
+    const got = options === null ? 'null' : Array.isArray(options) ? 'an array' : typeof options;
+    throw new TypeError(`${caller}: options must be an object, got ${got}`);
+  }
+  for (const key of Object.keys(options)) {
+    if (!adapterOptions.includes(key)) {
+      throw new TypeError(
+          `${caller}: unknown option "${key}" (accepted: ${adapterOptions.join(', ')})`);
     }
   }
   const sphere = createIcosphere({

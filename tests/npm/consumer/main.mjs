@@ -17,6 +17,10 @@ assert.equal(geometry.index.count, 3 * 20 * 5 * 5);
 geometry.computeBoundingBox();
 // Poles on three.js's y axis.
 assert.ok(Math.abs(geometry.boundingBox.max.y - 2) < 1e-6);
+// The adapter's own options only; the core's checks name the option too.
+assert.throws(() => createIcosphereGeometry({ level: 3, arrays: [] }), /unknown option "arrays"/);
+assert.throws(() => createIcosphereGeometry(null), TypeError);
+assert.throws(() => createIcosphereGeometry({ level: 0 }), /RangeError: createIcosphere: level/);
 const mesh = new Mesh(geometry, new MeshBasicMaterial());
 console.log(`icosphere-wasm in node: ${sphere.triangleCount} triangles; ` +
             `three.js mesh of ${mesh.geometry.index.count / 3} triangles`);

@@ -129,7 +129,8 @@ function row(name, result, theirs) {
 }
 
 const targets = [];
-console.log(`icosphere-wasm benchmark: ${rounds} alternating rounds per row, medians [ranges]`);
+console.log(`icosphere-wasm benchmark: ${rounds} alternating rounds per row, medians [ranges]; ` +
+            `GLIBC_TUNABLES=${process.env.GLIBC_TUNABLES ?? '(none: fresh pages where glibc gives them)'}`);
 console.log('');
 for (const smooth of [false, true]) {
   say(`three.js 0.187 IcosahedronGeometry(1, n - 1)${smooth ? ' + mergeVertices (smooth)' : ' (flat)'}`);

@@ -76,13 +76,17 @@ test('the arrays belong to the caller: later builds and memory growth leave them
   assert.equal(first.positions.buffer.byteLength, first.positions.byteLength);
 });
 
-test('10,000 builds leave the module memory where it was after the first', () => {
-  createIcosphere({ level: 12, smooth: true });
-  const after = wasmMemoryBytes();
+test('10,000 builds leave the module memory where it was after the first', async () => {
+  // A module of its own, whose memory no earlier test has grown: its first build is the
+  // largest of the run, so even a few bytes kept per build would show.
+  const fresh = await import(pathToFileURL(join(packageDir, 'index.js')).href + '?fresh');
+  await fresh.init();
+  fresh.createIcosphere({ level: 12 });
+  const after = fresh.wasmMemoryBytes();
   for (let i = 0; i < 10000; ++i) {
-    createIcosphere({ level: 1 + (i % 12), smooth: i % 2 === 0, radius: 1 + i });
+    fresh.createIcosphere({ level: 1 + (i % 12), smooth: i % 2 === 0, radius: 1 + i });
   }
-  assert.equal(wasmMemoryBytes(), after);
+  assert.equal(fresh.wasmMemoryBytes(), after);
 });
 
 const fails = (error, pattern) => (thrown) => thrown instanceof error && pattern.test(thrown.message);

@@ -19,7 +19,7 @@ run: build-release
 # Every test twice: the plain build, then an AddressSanitizer + UndefinedBehaviorSanitizer build
 # (unit, GL and end-to-end tests, the latter against the sanitized program); then the plain
 # program once under valgrind memcheck. The plain build also runs the web page in a browser.
-test: build-test build-asan web
+test: build-test build-asan web npm
 	scripts/run-tests.sh $(TEST_DIR)
 	scripts/run-tests.sh $(ASAN_DIR) --sanitized
 	scripts/memcheck.sh $(TEST_DIR)
@@ -36,7 +36,8 @@ build-release: deps-run
 
 build-test: deps-test deps-web
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DICOSPHERE_WERROR=ON \
-	    -DICOSPHERE_WEB_TESTS=ON -DICOSPHERE_WEB_DIR=$(CURDIR)/$(WEB_DIR)
+	    -DICOSPHERE_WEB_TESTS=ON -DICOSPHERE_WEB_DIR=$(CURDIR)/$(WEB_DIR) \
+	    -DICOSPHERE_NPM_TESTS=ON -DICOSPHERE_NPM_DIR=$(CURDIR)/$(NPM_DIR)
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
 build-asan: deps-test
@@ -60,6 +61,19 @@ web: deps-web
 	    -DICOSPHERE_TESTS=OFF -DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node) \
 	    -DICOSPHERE_WEB_OUTPUT_DIR=$(CURDIR)/$(WEB_DIR)
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
+
+# The npm package: the geometry library as WebAssembly with its JavaScript API and three.js
+# adapter, staged in build/npm and packed there into icosphere-wasm-VERSION.tgz.
+NPM_BUILD_DIR := build/npm-build
+NPM_DIR := build/npm
+.PHONY: npm
+npm: deps-web
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(NPM_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
+	    -DICOSPHERE_APP=OFF -DICOSPHERE_TESTS=OFF -DICOSPHERE_NPM=ON \
+	    -DICOSPHERE_NPM_OUTPUT_DIR=$(CURDIR)/$(NPM_DIR)
+	$(EMSCRIPTEN_ENV) cmake --build $(NPM_BUILD_DIR) -j $(JOBS) --target icosphere_wasm \
+	    icosphere_npm_sources
+	cd $(NPM_DIR) && npm pack --loglevel=warn
 
 # The page in headless chromium beside the desktop program: first frame, frame times, size.
 .PHONY: bench-web
@@ -107,6 +121,22 @@ bench:
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DICOSPHERE_BENCH=ON -DICOSPHERE_TESTS=OFF
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	scripts/run-bench.sh $(BENCH_DIR)
+	$(MAKE) bench-npm
+
+# The npm package in node against three.js, npm's icosphere and primitive-geometry, and the
+# native library; with its sizes. One node process, alternating rounds. As in the native
+# benchmarks, glibc keeps freed blocks in the heap, so that no row pays for fresh pages that the
+# rows before it handed back (typed arrays come from malloc; V8's own heap is unaffected).
+NPM_BENCH_MALLOC := glibc.malloc.mmap_max=0:glibc.malloc.trim_threshold=4611686018427387904
+.PHONY: bench-npm
+bench-npm: npm
+	scripts/install-deps.sh bench
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DICOSPHERE_BENCH=ON -DICOSPHERE_TESTS=OFF \
+	    -DICOSPHERE_NPM_BENCH=ON
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target npm_native_warm icosphere_npm_bench_packages
+	GLIBC_TUNABLES=$(NPM_BENCH_MALLOC) node --expose-gc bench/npm/npm_bench.mjs $(NPM_DIR) \
+	    $(BENCH_DIR)/bench/npm/packages \
+	    $(BENCH_DIR)/bench/npm/npm_native_warm
 
 # The real program under valgrind memcheck through a scripted session (start, SPACE, D, drags,
 # a resize, ESC); fails on any memory error or definite leak in our code. `make test` runs it too.

@@ -52,13 +52,13 @@ bool BrowserPage::start(bool bench) {
     if (mkfifo(fifoPath_.c_str(), 0600) != 0) {
         return fail("mkfifo " + fifoPath_ + ": " + std::strerror(errno));
     }
-    if (!std::filesystem::exists(std::string(WEB_SITE_DIR) + "/index.html")) {
-        return fail("no page in " WEB_SITE_DIR ": build it with \"make web\"");
+    if (!std::filesystem::exists(site_ + "/index.html")) {
+        return fail("no page in " + site_ + ": build it first (\"make web\" for the web page)");
     }
 
     e2e::LaunchOptions options;
     options.program = NODE_EXECUTABLE;
-    options.arguments = {WEB_DRIVER, WEB_SITE_DIR, WEB_NODE_PACKAGES, "--commands", fifoPath_};
+    options.arguments = {WEB_DRIVER, site_, WEB_NODE_PACKAGES, "--commands", fifoPath_};
     if (bench) {
         options.arguments.push_back("--bench");
     }

@@ -13,6 +13,7 @@
 #include "ConsoleProcess.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace web {
@@ -29,7 +30,8 @@ struct ConsoleMessage {
 
 class BrowserPage {
 public:
-    BrowserPage() = default;
+    // `site`: the directory served, whose index.html is the page (default: the built web page).
+    explicit BrowserPage(std::string site = WEB_SITE_DIR) : site_(std::move(site)) {}
     ~BrowserPage();
     BrowserPage(const BrowserPage&) = delete;
     BrowserPage& operator=(const BrowserPage&) = delete;
@@ -78,6 +80,7 @@ private:
     bool openCommandPipe(e2e::Millis timeout);
     bool fail(const std::string& message);
 
+    std::string site_;
     e2e::ConsoleProcess driver_;
     std::string fifoDirectory_;
     std::string fifoPath_;

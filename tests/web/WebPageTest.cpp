@@ -4,6 +4,7 @@
 #include "BrowserPage.h"
 #include "CellReader.h"
 #include "Harness.h"
+#include "PictureMatch.h"
 #include "ScenePixels.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,9 @@
 
 namespace {
 
+using browser_match::chordTolerance;
+using browser_match::expectSameCentreFace;
+using browser_match::expectSameDisk;
 using e2e::MouseButton;
 using e2e::RgbImage;
 using ::testing::AssertionFailure;
@@ -217,43 +221,6 @@ long pixelsApart(const RgbImage& a, const RgbImage& b, int tolerance) {
         }
     }
     return count;
-}
-
-struct Direction {
-    const char* name;
-    int stepX;
-    int stepY;
-};
-const Direction directions[] = {
-    {"horizontal", 1, 0}, {"vertical", 0, 1}, {"diagonal", 1, 1}, {"antidiagonal", 1, -1}};
-
-// A chord's ends are found to whole pixels, on diagonals to steps of sqrt(2).
-constexpr double chordTolerance = 1.5;
-
-// The disk through the window's centre has the desktop's extent in four directions.
-void expectSameDisk(const RgbImage& web, const RgbImage& desk, const std::string& what) {
-    for (const Direction& d : directions) {
-        const scene::Chord w =
-            scene::chordThrough(web, web.width / 2, web.height / 2, d.stepX, d.stepY);
-        const scene::Chord k =
-            scene::chordThrough(desk, desk.width / 2, desk.height / 2, d.stepX, d.stepY);
-        EXPECT_NEAR(w.backward, k.backward, chordTolerance) << what << ", " << d.name;
-        EXPECT_NEAR(w.forward, k.forward, chordTolerance) << what << ", " << d.name;
-    }
-}
-
-// The face at the centre is the desktop's, over most of a 9 x 9 box.
-void expectSameCentreFace(const RgbImage& web, const RgbImage& desk, const std::string& what) {
-    const scene::FaceFit deskFit =
-        scene::fitFace(desk.at(centre, centre), scene::ambientFactor, scene::fullDiffuseFactor);
-    const scene::FaceFit webFit =
-        scene::fitFace(web.at(centre, centre), scene::ambientFactor, scene::fullDiffuseFactor);
-    EXPECT_EQ(webFit.face, deskFit.face)
-        << what << ": page " << scene::describe(webFit) << ", desktop " << scene::describe(deskFit);
-    EXPECT_GE(scene::faceShare(web, centre, centre, 9, deskFit.face, scene::ambientFactor,
-                               scene::fullDiffuseFactor),
-              0.8)
-        << what;
 }
 
 // Different renderers (the browser's SwiftShader, the desktop's llvmpipe) round colours and

@@ -200,7 +200,11 @@ async function main() {
     },
     async key(name) {
       const keys = name.split('+');
-      const pressed = keys.pop();
+      let pressed = keys.pop();
+      // Firefox's input (WebDriver BiDi) knows the space key only as the character.
+      if (firefox && pressed === 'Space') {
+        pressed = ' ';
+      }
       for (const modifier of keys) {
         await page.keyboard.down(modifier);
       }

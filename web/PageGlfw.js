@@ -18,10 +18,17 @@ LibraryManager.library.$Browser.updateCanvasDimensions = function (canvas, wNati
   var scale = window.devicePixelRatio || 1;
   var width = Math.round(wNative * scale);
   var height = Math.round(hNative * scale);
+  var sameWindow = canvas.style.width == wNative + 'px' && canvas.style.height == hNative + 'px';
+  var newPixels = canvas.width != width || canvas.height != height;
   if (canvas.width != width) canvas.width = width;
   if (canvas.height != height) canvas.height = height;
   canvas.style.setProperty('width', wNative + 'px');
   canvas.style.setProperty('height', hNative + 'px');
+  // A new devicePixelRatio under the same window (browser zoom, another screen): GLFW reports
+  // that as a framebuffer resize alone. A new window size is reported by GLFW's own listener.
+  if (sameWindow && newPixels && typeof GLFW != 'undefined' && GLFW.active) {
+    GLFW.onFramebufferSizeChanged();
+  }
 };
 
 // GLFW's resize listener takes the new window size, which is no longer the backing store's.

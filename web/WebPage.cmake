@@ -13,7 +13,7 @@ set_target_properties(icosphere PROPERTIES
     OUTPUT_NAME index
     SUFFIX .html
     RUNTIME_OUTPUT_DIRECTORY ${ICOSPHERE_WEB_OUTPUT_DIR}
-    LINK_DEPENDS "${WEB_SHELL};${WEB_TEXTURE};${WEB_PAGE_GLFW}")
+    LINK_DEPENDS "${WEB_SHELL};${WEB_TEXTURE};${WEB_PAGE_SCRIPT};${WEB_PAGE_GLFW}")
 target_link_options(icosphere PRIVATE
     --shell-file ${WEB_SHELL}
     --js-library ${WEB_PAGE_GLFW}

@@ -88,8 +88,9 @@ function startProgram() {
 
 // The size chosen with the size buttons, shrunk to the page's width where that is smaller
 // (phones), keeping its shape. The program sees each change as a resized window.
+// A new devicePixelRatio (browser zoom, another screen) gives the same window new pixels.
 var chosenSize = { width: 500, height: 500 };
-var windowSize = { width: 500, height: 500 };
+var windowSize = { width: 500, height: 500, scale: window.devicePixelRatio };
 
 function fitCanvas() {
   if (!Module.setCanvasSize || programState !== 'running') {
@@ -98,11 +99,25 @@ function fitCanvas() {
   var available = Math.floor(document.getElementById('stage').clientWidth);
   var width = Math.min(chosenSize.width, available);
   var height = Math.round(chosenSize.height * width / chosenSize.width);
-  if (width < 1 || height < 1 || (width === windowSize.width && height === windowSize.height)) {
+  var scale = window.devicePixelRatio;
+  if (width < 1 || height < 1 || (width === windowSize.width && height === windowSize.height &&
+                                  scale === windowSize.scale)) {
     return;
   }
-  windowSize = { width: width, height: height };
+  windowSize = { width: width, height: height, scale: scale };
   Module.setCanvasSize(width, height);
+}
+
+// Browsers announce a new ratio in different ways (a zoom fires resize, another screen only a
+// media query, an emulated device neither), so it is looked at once a frame.
+function watchPixelRatio() {
+  if (programState === 'ended' || programState === 'unavailable') {
+    return;
+  }
+  if (window.devicePixelRatio !== windowSize.scale) {
+    fitCanvas();
+  }
+  window.requestAnimationFrame(watchPixelRatio);
 }
 
 function installSizeButtons() {
@@ -113,6 +128,7 @@ function installSizeButtons() {
     });
   });
   window.addEventListener('resize', fitCanvas);
+  watchPixelRatio();
 }
 
 // ---- Buttons for the keys ----

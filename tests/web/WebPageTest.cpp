@@ -688,6 +688,21 @@ TEST_F(HiDpiPageTest, DrawsEveryDevicePixelWithTheWindowInCssPixels) {
     ASSERT_EQ(web.height, 1000);
     expectSameDisk(everyNth(web, 2), desk, "800x500");
     EXPECT_EQ(levelLine(everyNth(web, 2)), padded("Subdivision Level: 3"));
+
+    // The same window on a screen of ratio 1 (or zoomed out): new pixels, one resize line.
+    ASSERT_TRUE(page.setViewport(1100, 1000, 1.0, false, false)) << page.report();
+    ASSERT_TRUE(page.waitForProgramLine("Framebuffer resized: 800x500 (Window: 800x500)"))
+        << page.report();
+    ASSERT_TRUE(page.waitForFrames(framesAfterInput)) << page.report();
+    web = page.capture();
+    ASSERT_EQ(web.width, 800) << page.report();
+    expectSamePicture(web, desk, "800x500 at ratio 1");
+    const std::vector<std::string> lines = page.programLines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.rfind("Framebuffer resized: ", 0) == 0;
+                            }),
+              2);
     EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
 }
 

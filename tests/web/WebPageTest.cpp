@@ -306,6 +306,12 @@ long pixelsApart(const RgbImage& a, const RgbImage& b, int tolerance) {
     return count;
 }
 
+long resizeLines(const std::vector<std::string>& lines) {
+    return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.rfind("Framebuffer resized: ", 0) == 0;
+    });
+}
+
 struct Direction {
     const char* name;
     int stepX;
@@ -599,11 +605,7 @@ TEST_F(WebPageTest, LargerCanvasKeepsTheSphereRoundLikeAResizedWindow) {
 
     // One resize, one line.
     const std::vector<std::string> lines = page.programLines();
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& line) {
-                                return line.rfind("Framebuffer resized: ", 0) == 0;
-                            }),
-              1);
+    EXPECT_EQ(resizeLines(lines), 1);
 }
 
 TEST_F(WebPageTest, EscapeEndsTheProgramAndStopsTheFrames) {
@@ -698,11 +700,7 @@ TEST_F(HiDpiPageTest, DrawsEveryDevicePixelWithTheWindowInCssPixels) {
     ASSERT_EQ(web.width, 800) << page.report();
     expectSamePicture(web, desk, "800x500 at ratio 1");
     const std::vector<std::string> lines = page.programLines();
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& line) {
-                                return line.rfind("Framebuffer resized: ", 0) == 0;
-                            }),
-              2);
+    EXPECT_EQ(resizeLines(lines), 2);
     EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
 }
 

@@ -1,6 +1,6 @@
-// The page in Debian's chromium, driven by page_driver.mjs (puppeteer-core) in a child process:
-// commands go down a FIFO, answers and the page's console come back on the driver's standard
-// output, read as it arrives.
+// The page in Debian's chromium or firefox-esr, driven by page_driver.mjs (puppeteer-core) in a
+// child process: commands go down a FIFO, answers and the page's console come back on the
+// driver's standard output, read as it arrives.
 //
 // Firefox runs on a private Xvfb display of its own: headless, it has no WebGL 2 here.
 //
@@ -65,7 +65,8 @@ public:
     // Loads the page without waiting for frames (for a page that draws none).
     bool load(const std::string& query = "") { return command("load " + query); }
     // The page's viewport in CSS pixels and its devicePixelRatio, as a phone when `mobile`, with
-    // a touch screen when `touch`; for the next open (chromium only).
+    // a touch screen when `touch` (chromium only). A change of `mobile` or `touch` reloads the
+    // page: set those before open.
     bool setViewport(int width, int height, double scale, bool mobile, bool touch);
     // Frames the program has drawn so far; -1 on failure.
     long frames();
@@ -74,7 +75,8 @@ public:
 
     // Keys by DOM key name ("Space", "d", "Escape"), with modifiers as in "Shift+Tab".
     bool key(const std::string& name) { return command("key " + name); }
-    // Positions relative to the canvas's top-left corner, in CSS pixels (one per canvas pixel).
+    // Positions relative to the canvas's top-left corner, in CSS pixels (the program's window
+    // units).
     bool moveMouse(int x, int y);
     bool mouseDown(const std::string& button) { return command("down " + button); }
     bool mouseUp(const std::string& button) { return command("up " + button); }

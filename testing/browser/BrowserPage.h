@@ -80,14 +80,17 @@ public:
     bool moveMouse(int x, int y);
     bool mouseDown(const std::string& button) { return command("down " + button); }
     bool mouseUp(const std::string& button) { return command("up " + button); }
-    // Fingers put down at, moved to (in the same order) and all lifted from the canvas.
+    // Fingers put down at, moved to (in the same order) and lifted from the canvas: the last
+    // `count` put down, or all.
     bool touchStart(const std::vector<CanvasPoint>& fingers) {
         return command("touchstart " + words(fingers));
     }
     bool touchMove(const std::vector<CanvasPoint>& fingers) {
         return command("touchmove " + words(fingers));
     }
-    bool touchEnd() { return command("touchend"); }
+    bool touchEnd(int count = 0) {
+        return command(count > 0 ? "touchend " + std::to_string(count) : "touchend");
+    }
     bool click(const std::string& selector) { return command("click " + selector); }
     bool focus(const std::string& selector) { return command("focus " + selector); }
     // axe-core's violations on the page as it is, as a JSON array of "RULE: TARGETS" texts;

@@ -11,9 +11,10 @@
 // "requestfailed URL". Once the commands end, or on "quit", the browser is closed.
 // Commands: open [QUERY] | load [QUERY] | viewport WIDTH HEIGHT SCALE [mobile] [touch] |
 // frames | waitframes N | key [MODIFIER+]NAME | move X Y | down left|right | up left|right |
-// touchstart X Y [X2 Y2] | touchmove X Y [X2 Y2] | touchend | click SELECTOR |
+// touchstart X Y [X2 Y2] | touchmove X Y [X2 Y2] | touchend [COUNT] | click SELECTOR |
 // focus SELECTOR | capture FILE.ppm | eval EXPRESSION | axe | quit
-// Positions are CSS pixels from the canvas's top-left corner.
+// Positions are CSS pixels from the canvas's top-left corner. touchend lifts the fingers last
+// put down, COUNT of them or all.
 import { createReadStream, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
@@ -227,8 +228,8 @@ async function main() {
       }
       return '';
     },
-    async touchend() {
-      while (touches.length > 0) {
+    async touchend(count) {
+      for (let lift = Number(count || touches.length); lift > 0 && touches.length > 0; --lift) {
         await touches.pop().end();
       }
       return '';

@@ -44,6 +44,8 @@ struct Step {
     int dy = 0;
     int fingersFrom = 0; // Pinch: the fingers' distance before and after
     int fingersTo = 0;
+    int turnDx = 0; // Pinch: then one finger lifted and the other dragged, as a left drag
+    int turnDy = 0;
 };
 
 Step keyTaps(const char* webKey, const char* desktopKey, int times = 1) {
@@ -84,6 +86,14 @@ Step pinch(int fingersFrom, int fingersTo, int desktopDy) {
     step.input = PageInput::Pinch;
     step.fingersFrom = fingersFrom;
     step.fingersTo = fingersTo;
+    return step;
+}
+
+// A pinch, then the second finger lifted and the first dragged on: a left drag on the desktop.
+Step pinchThenTurn(int fingersFrom, int fingersTo, int desktopDy, int turnDx, int turnDy) {
+    Step step = pinch(fingersFrom, fingersTo, desktopDy);
+    step.turnDx = turnDx;
+    step.turnDy = turnDy;
     return step;
 }
 
@@ -159,7 +169,7 @@ protected:
                    page.waitForFrames(2) && page.touchEnd() && page.waitForFrames(framesAfterInput);
             break;
         case PageInput::Pinch:
-            done = pinchOnPage(step.fingersFrom, step.fingersTo);
+            done = pinchOnPage(step);
             break;
         }
         return done ? AssertionSuccess() : AssertionFailure() << page.report();
@@ -167,15 +177,22 @@ protected:
 
     // The fingers move apart (or together) in a few steps, as fingers do: the camera distance
     // follows their product.
-    bool pinchOnPage(int from, int to) {
+    bool pinchOnPage(const Step& step) {
         const auto fingers = [](int apart) {
             return std::vector<web::CanvasPoint>{{centre - apart / 2, centre},
                                                  {centre + apart / 2, centre}};
         };
         constexpr int moves = 4;
+        const int from = step.fingersFrom, to = step.fingersTo;
         bool done = page.touchStart(fingers(from)) && page.waitForFrames(2);
         for (int i = 1; i <= moves && done; ++i) {
             done = page.touchMove(fingers(from + (to - from) * i / moves)) && page.waitForFrames(1);
+        }
+        if (done && (step.turnDx != 0 || step.turnDy != 0)) {
+            const web::CanvasPoint stays = fingers(to)[0];
+            done = page.touchEnd(1) && page.waitForFrames(2) &&
+                   page.touchMove({{stays.x + step.turnDx, stays.y + step.turnDy}}) &&
+                   page.waitForFrames(2);
         }
         return done && page.touchEnd() && page.waitForFrames(framesAfterInput);
     }
@@ -190,13 +207,20 @@ protected:
             }
             return AssertionSuccess();
         }
-        if (!window.movePointer(centre, centre) || !settleDesktop() ||
-            !window.buttonPress(step.button) || !settleDesktop() ||
-            !window.movePointer(centre + step.dx, centre + step.dy) || !settleDesktop() ||
-            !window.buttonRelease(step.button) || !settleDesktop()) {
+        if (!dragOnDesktop(step.button, step.dx, step.dy) ||
+            ((step.turnDx != 0 || step.turnDy != 0) &&
+             !dragOnDesktop(MouseButton::Left, step.turnDx, step.turnDy))) {
             return AssertionFailure() << "drag: " << window.error();
         }
         return AssertionSuccess();
+    }
+
+    bool dragOnDesktop(MouseButton button, int dx, int dy) {
+        e2e::WindowDriver& window = desktop.window();
+        return window.movePointer(centre, centre) && settleDesktop() &&
+               window.buttonPress(button) && settleDesktop() &&
+               window.movePointer(centre + dx, centre + dy) && settleDesktop() &&
+               window.buttonRelease(button) && settleDesktop();
     }
 
     // The same step on both sides, then a capture of each.
@@ -464,6 +488,8 @@ const std::vector<SceneCase> pageInputCases = {
     {"PinchInToHalf", {pinch(240, 120, -20)}},
     // A pinch to 5/4 (4 to 3.2, 4 px down), then a one-finger turn: the pinch left no drag.
     {"PinchThenTurn", {pinch(160, 200, 4), touchDrag(30, 0)}},
+    // A pinch, then one finger lifted: the other turns the sphere from where it is, no jump.
+    {"PinchThenOneFingerTurns", {pinchThenTurn(160, 200, 4, 0, 36)}},
     {"NextLevelButton", {buttonPresses("#next-level", "space", 7)}},
 };
 

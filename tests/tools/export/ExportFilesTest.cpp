@@ -718,7 +718,7 @@ struct Made {
     std::string name;
     std::string content = {}; // a file's text, or what a link points to
     mode_t mode = 0644;
-    int major = 1; // a device's numbers: 1:3 takes every byte (as /dev/null), 1:7 none (/dev/full)
+    int major = 1; // a device's numbers: 1:3 takes every byte (the null device), 1:7 none (full)
     int minor = 3;
 };
 

@@ -1,23 +1,36 @@
-# The program as a page: index.html (from web/shell.html), index.js, index.wasm and index.data,
-# which holds the painted texture in the working directory of the page's file system.
+# The program as a page: index.html (from web/shell.html), index.js and index.wasm, which also
+# paints the texture into the working directory of the page's file system (PaintedTexture.cpp).
 set(ICOSPHERE_WEB_OUTPUT_DIR ${CMAKE_BINARY_DIR}/site CACHE PATH "Where the page is written")
 file(MAKE_DIRECTORY ${ICOSPHERE_WEB_OUTPUT_DIR})
 
 set(WEB_SHELL ${CMAKE_CURRENT_LIST_DIR}/shell.html)
-set(WEB_TEXTURE ${ICOSPHERE_RUN_DIR}/icosahedron_template3.bmp)
 set_target_properties(icosphere PROPERTIES
     OUTPUT_NAME index
     SUFFIX .html
     RUNTIME_OUTPUT_DIRECTORY ${ICOSPHERE_WEB_OUTPUT_DIR}
-    LINK_DEPENDS "${WEB_SHELL};${WEB_TEXTURE}")
+    LINK_DEPENDS ${WEB_SHELL})
+target_sources(icosphere PRIVATE ${CMAKE_CURRENT_LIST_DIR}/PaintedTexture.cpp)
+target_link_libraries(icosphere PRIVATE icosphere_template_painter)
 target_link_options(icosphere PRIVATE
     --shell-file ${WEB_SHELL}
-    --preload-file ${WEB_TEXTURE}@/icosahedron_template3.bmp
     -sENVIRONMENT=web
     -sMINIFY_HTML=0)
-add_dependencies(icosphere icosphere_texture)
 
 # The painter runs at build time under node (the toolchain's emulator) and writes the real file.
 # Instantiated synchronously: the loader of this emscripten would fetch() the .wasm, which
 # newer node has but cannot use on a file path.
 target_link_options(icosphere_make_template PRIVATE -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0)
+
+# After each link, the site's files compressed beside them (Compress.cmake).
+find_program(BROTLI_EXECUTABLE brotli REQUIRED)
+find_program(GZIP_EXECUTABLE gzip REQUIRED)
+set(WEB_COMPRESSED_STAMP ${CMAKE_BINARY_DIR}/web-compressed.stamp)
+add_custom_command(
+    OUTPUT ${WEB_COMPRESSED_STAMP}
+    COMMAND ${CMAKE_COMMAND} -DSITE=${ICOSPHERE_WEB_OUTPUT_DIR} -DBROTLI=${BROTLI_EXECUTABLE}
+            -DGZIP=${GZIP_EXECUTABLE} -P ${CMAKE_CURRENT_LIST_DIR}/Compress.cmake
+    COMMAND ${CMAKE_COMMAND} -E touch ${WEB_COMPRESSED_STAMP}
+    DEPENDS icosphere $<TARGET_FILE:icosphere> ${CMAKE_CURRENT_LIST_DIR}/Compress.cmake
+    COMMENT "Compressing the page's files (.br, .gz)"
+    VERBATIM)
+add_custom_target(icosphere_web_compressed ALL DEPENDS ${WEB_COMPRESSED_STAMP})

@@ -11,10 +11,14 @@ set_target_properties(icosphere PROPERTIES
     LINK_DEPENDS ${WEB_SHELL})
 target_sources(icosphere PRIVATE ${CMAKE_CURRENT_LIST_DIR}/PaintedTexture.cpp)
 target_link_libraries(icosphere PRIVATE icosphere_template_painter)
+# The program asks for no WebGL extension: enabling them all on a new context cost 57 ms of
+# start-up (SwiftShader).
 target_link_options(icosphere PRIVATE
     --shell-file ${WEB_SHELL}
     -sENVIRONMENT=web
-    -sMINIFY_HTML=0)
+    -sMINIFY_HTML=0
+    -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
+    -sGL_SUPPORT_SIMPLE_ENABLE_EXTENSIONS=0)
 
 # The painter runs at build time under node (the toolchain's emulator) and writes the real file.
 # Instantiated synchronously: the loader of this emscripten would fetch() the .wasm, which

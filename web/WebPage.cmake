@@ -8,13 +8,14 @@ set_target_properties(icosphere PROPERTIES
     OUTPUT_NAME index
     SUFFIX .html
     RUNTIME_OUTPUT_DIRECTORY ${ICOSPHERE_WEB_OUTPUT_DIR}
-    LINK_DEPENDS ${WEB_SHELL})
+    LINK_DEPENDS "${WEB_SHELL};${CMAKE_CURRENT_LIST_DIR}/WarmUpWebGl.js")
 target_sources(icosphere PRIVATE ${CMAKE_CURRENT_LIST_DIR}/PaintedTexture.cpp)
 target_link_libraries(icosphere PRIVATE icosphere_template_painter)
 # The program asks for no WebGL extension: enabling them all on a new context cost 57 ms of
 # start-up (SwiftShader).
 target_link_options(icosphere PRIVATE
     --shell-file ${WEB_SHELL}
+    --pre-js ${CMAKE_CURRENT_LIST_DIR}/WarmUpWebGl.js
     -sENVIRONMENT=web
     -sMINIFY_HTML=0
     -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0

@@ -42,9 +42,13 @@ function accepts(header = '', encoding) {
   return q > 0;
 }
 
+// HTTP dates and compressors keep file times to the whole second.
+function wholeSeconds(milliseconds) {
+  return Math.floor(milliseconds / 1000) * 1000;
+}
+
 // What to send for `file`: its brotli or gzip copy beside it (as `make web` writes them) when
 // the request accepts that encoding and the copy is not older than the file, else the file.
-// Compressors give the copy the file's time to the whole second.
 function variantFor(file, request) {
   const original = statSync(file);
   for (const [encoding, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
@@ -53,7 +57,7 @@ function variantFor(file, request) {
     }
     try {
       const copy = statSync(file + suffix);
-      if (copy.isFile() && copy.mtimeMs >= Math.floor(original.mtimeMs / 1000) * 1000) {
+      if (copy.isFile() && copy.mtimeMs >= wholeSeconds(original.mtimeMs)) {
         return { path: file + suffix, stat: copy, encoding, original };
       }
     } catch {
@@ -78,7 +82,7 @@ function notModified(request, tag, modified) {
                                         t.trim() === `W/${tag}`);
   }
   const since = Date.parse(request.headers['if-modified-since'] || '');
-  return !Number.isNaN(since) && Math.floor(modified.getTime() / 1000) * 1000 <= since;
+  return !Number.isNaN(since) && wholeSeconds(modified.getTime()) <= since;
 }
 
 function isFile(file) {

@@ -18,6 +18,9 @@
   var warm = false;
   var waiting = false;
   function done() {
+    if (warm) {
+      return; // an error after the answer
+    }
     worker.terminate();
     warm = true;
     if (waiting) {

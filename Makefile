@@ -61,7 +61,8 @@ web: deps-web
 	    -DICOSPHERE_WEB_OUTPUT_DIR=$(CURDIR)/$(WEB_DIR)
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
 
-# The page in headless chromium beside the desktop program: first frame, frame times, size.
+# The page in headless chromium beside the desktop program: Lighthouse scores, first frame,
+# frame times, sizes.
 .PHONY: bench-web
 bench-web: web
 	scripts/install-deps.sh bench

@@ -12,14 +12,17 @@ set_target_properties(icosphere PROPERTIES
 target_sources(icosphere PRIVATE ${CMAKE_CURRENT_LIST_DIR}/PaintedTexture.cpp)
 target_link_libraries(icosphere PRIVATE icosphere_template_painter)
 # The program asks for no WebGL extension: enabling them all on a new context cost 57 ms of
-# start-up (SwiftShader).
+# start-up (SwiftShader). The link optimises for size (the code stays compiled with -O3): 17 KB
+# less wasm (233 KB), which keeps the site within its 400 KB; the frames spend their time in
+# WebGL, and their times stayed within the machine's noise (make bench-web).
 target_link_options(icosphere PRIVATE
     --shell-file ${WEB_SHELL}
     --pre-js ${CMAKE_CURRENT_LIST_DIR}/WarmUpWebGl.js
     -sENVIRONMENT=web
     -sMINIFY_HTML=0
     -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
-    -sGL_SUPPORT_SIMPLE_ENABLE_EXTENSIONS=0)
+    -sGL_SUPPORT_SIMPLE_ENABLE_EXTENSIONS=0
+    -Os)
 
 # The painter runs at build time under node (the toolchain's emulator) and writes the real file.
 # Instantiated synchronously: the loader of this emscripten would fetch() the .wasm, which

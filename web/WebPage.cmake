@@ -24,8 +24,8 @@ target_link_options(icosphere PRIVATE
     -sGL_SUPPORT_SIMPLE_ENABLE_EXTENSIONS=0
     -Os)
 
-# The painter runs at build time under node (the toolchain's emulator) and writes the real file.
-# Instantiated synchronously: the loader of this emscripten would fetch() the .wasm, which
+# make_template still runs at build time as on the desktop, under node (the toolchain's
+# emulator), though the page paints its own texture. Instantiated synchronously: the loader of this emscripten would fetch() the .wasm, which
 # newer node has but cannot use on a file path.
 target_link_options(icosphere_make_template PRIVATE -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0)
 

@@ -4,6 +4,7 @@
 //   node lighthouse.mjs SITE_DIRECTORY NODE_PACKAGES_DIRECTORY [RUNS]
 // NODE_PACKAGES_DIRECTORY holds node_modules with lighthouse, installed from this folder's lock
 // file. Exits 1 when a median misses its target, 2 when Lighthouse could not run.
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
@@ -52,7 +53,9 @@ async function main() {
   }
 
   let missed = false;
-  console.log(`Lighthouse ${lighthouse.version || '12.2.3'} on ${url}index.html, median of ${runs}`);
+  const { version } = JSON.parse(
+    readFileSync(join(packages, 'node_modules', 'lighthouse', 'package.json'), 'utf8'));
+  console.log(`Lighthouse ${version} on ${url}index.html, median of ${runs}`);
   for (const preset of ['mobile', 'desktop']) {
     const scores = {};
     const timings = {};

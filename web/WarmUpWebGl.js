@@ -1,10 +1,14 @@
-// Included at the top of index.js (--pre-js). The browser's first WebGL context is by far its
-// slowest: it starts the GPU side (SwiftShader: 600-800 ms, on the main thread a task that
-// blocks the page). A worker makes a throwaway context first, off the main thread, and the
-// program's start waits for it; its own context then takes about 15 ms. Without workers or
-// OffscreenCanvas the program starts at once and pays the cost itself.
-(function warmUpWebGl() {
+// Served as warm-up.js, before page.js, which starts with warmUpWebGl(startPage).
+// The page's first WebGL context is by far its slowest: it starts the browser's GPU side
+// (SwiftShader: 600-800 ms), which on the main thread is one task that blocks the page. A worker
+// makes a throwaway context first, off the main thread; the page's WebGL 2 check and the
+// program's own context then take about 15 ms. Without workers or OffscreenCanvas, `then` runs
+// at once and the check pays the cost itself.
+'use strict';
+
+function warmUpWebGl(then) {
   if (typeof Worker === 'undefined' || typeof OffscreenCanvas === 'undefined') {
+    then();
     return;
   }
   var source = "try { new OffscreenCanvas(1, 1).getContext('webgl2'); } catch (e) {}" +
@@ -13,26 +17,17 @@
   try {
     worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
   } catch (error) {
+    then();
     return;
   }
-  var warm = false;
-  var waiting = false;
+  var answered = false;
   function done() {
-    if (warm) {
-      return; // an error after the answer
-    }
-    worker.terminate();
-    warm = true;
-    if (waiting) {
-      removeRunDependency('webgl-warm-up');
+    if (!answered) { // once, even should an error follow the answer
+      answered = true;
+      worker.terminate();
+      then();
     }
   }
   worker.onmessage = done;
   worker.onerror = done;
-  Module.preRun = [].concat(Module.preRun || [], function () {
-    if (!warm) {
-      waiting = true;
-      addRunDependency('webgl-warm-up');
-    }
-  });
-})();
+}

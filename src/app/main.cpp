@@ -1,5 +1,6 @@
 // icosphere: a lit, textured icosphere in an OpenGL 3.3 core window.
 #include "AppState.h"
+#include "Input.h"
 #include "Overlay.h"
 #include "Scene.h"
 #include "StartUp.h"
@@ -29,20 +30,45 @@ void shutDown() {
 }
 
 #ifdef __EMSCRIPTEN__
+// Whether the page's own inputs below may still reach the program: from its first frame until
+// ESC has ended it.
+bool pageInputOpen = false;
+
 // In a page the browser drives the frames, one per animation frame, and delivers the input
 // between them; once the close flag is set the loop stops before drawing again.
 void browserFrame() {
     if (glfwWindowShouldClose(appState.window)) {
+        pageInputOpen = false;
         emscripten_cancel_main_loop();
         shutDown();
         return;
     }
+    pageInputOpen = true;
     drawFrame();
     glfwPollEvents();
 }
 #endif
 
 } // namespace
+
+#ifdef __EMSCRIPTEN__
+// The page's inputs that a browser cannot send as keys or mouse events (web/page.js), between
+// two frames as GLFW's own callbacks run. A button press is the key's press, through the
+// program's own key handling.
+extern "C" EMSCRIPTEN_KEEPALIVE void pagePressKey(int key) {
+    if (pageInputOpen) {
+        onKey(appState.window, key, 0, GLFW_PRESS, 0);
+    }
+}
+
+// A pinch: the fingers' distance grew by `factor`, the camera comes nearer by the same factor,
+// so it never passes through the sphere however far the fingers spread.
+extern "C" EMSCRIPTEN_KEEPALIVE void pagePinch(double factor) {
+    if (pageInputOpen && factor > 0.0) {
+        appState.cameraDistance = static_cast<float>(appState.cameraDistance / factor);
+    }
+}
+#endif
 
 int main(int argc, char** argv) {
     initSharedState();

@@ -42,7 +42,7 @@ bool BrowserPage::fail(const std::string& message) {
     return false;
 }
 
-bool BrowserPage::start(bool bench) {
+bool BrowserPage::start(const StartOptions& startOptions) {
     char directory[] = "/tmp/icosphere-web-XXXXXX";
     if (!mkdtemp(directory)) {
         return fail(std::string("mkdtemp: ") + std::strerror(errno));
@@ -59,9 +59,21 @@ bool BrowserPage::start(bool bench) {
     e2e::LaunchOptions options;
     options.program = NODE_EXECUTABLE;
     options.arguments = {WEB_DRIVER, WEB_SITE_DIR, WEB_NODE_PACKAGES, "--commands", fifoPath_};
-    if (bench) {
+    if (startOptions.bench) {
         options.arguments.push_back("--bench");
     }
+    if (!startOptions.webGl2) {
+        options.arguments.push_back("--no-webgl2");
+    }
+    if (startOptions.browser == Browser::Firefox) {
+        if (!display_.start(startTimeout)) {
+            return fail("Xvfb for firefox: " + display_.error());
+        }
+        options.arguments.push_back("--firefox");
+        options.setEnvironment.push_back({"DISPLAY", display_.displayName()});
+    }
+    // The browser's profile and other temporary files stay in this page's scratch folder.
+    options.setEnvironment.push_back({"TMPDIR", fifoDirectory_});
     options.workingDirectory = fifoDirectory_;
     if (!driver_.start(options)) {
         return fail("cannot start the page driver: " + driver_.error());
@@ -129,6 +141,26 @@ bool BrowserPage::command(const std::string& text, std::string* answer, e2e::Mil
 
 bool BrowserPage::moveMouse(int x, int y) {
     return command("move " + std::to_string(x) + " " + std::to_string(y));
+}
+
+bool BrowserPage::setViewport(int width, int height, double scale, bool mobile, bool touch) {
+    std::ostringstream text;
+    text << "viewport " << width << " " << height << " " << scale << (mobile ? " mobile" : "")
+         << (touch ? " touch" : "");
+    return command(text.str());
+}
+
+std::string BrowserPage::words(const std::vector<CanvasPoint>& points) {
+    std::string text;
+    for (const CanvasPoint& point : points) {
+        text += std::to_string(point.x) + " " + std::to_string(point.y) + " ";
+    }
+    return text;
+}
+
+std::string BrowserPage::axeViolations() {
+    std::string answer;
+    return command("axe", &answer) ? answer : std::string();
 }
 
 long BrowserPage::frames() {

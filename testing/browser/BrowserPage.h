@@ -1,6 +1,8 @@
-// The page in Debian's chromium, driven by page_driver.mjs (puppeteer-core) in a child process:
-// commands go down a FIFO, answers and the page's console come back on the driver's standard
-// output, read as it arrives.
+// The page in Debian's chromium or firefox-esr, driven by page_driver.mjs (puppeteer-core) in a
+// child process: commands go down a FIFO, answers and the page's console come back on the
+// driver's standard output, read as it arrives.
+//
+// Firefox runs on a private Xvfb display of its own: headless, it has no WebGL 2 here.
 //
 //   web::BrowserPage page;
 //   ASSERT_TRUE(page.start()) << page.error();
@@ -11,6 +13,7 @@
 
 #include "Capture.h"
 #include "ConsoleProcess.h"
+#include "XvfbServer.h"
 
 #include <string>
 #include <vector>
@@ -27,6 +30,20 @@ struct ConsoleMessage {
     std::string text;
 };
 
+enum class Browser { Chromium, Firefox };
+
+struct StartOptions {
+    Browser browser = Browser::Chromium;
+    bool webGl2 = true; // false: chromium with WebGL 2 turned off
+    bool bench = false; // frames not paced by a display
+};
+
+// A position in CSS pixels from the canvas's top-left corner.
+struct CanvasPoint {
+    int x = 0;
+    int y = 0;
+};
+
 class BrowserPage {
 public:
     BrowserPage() = default;
@@ -35,24 +52,50 @@ public:
     BrowserPage& operator=(const BrowserPage&) = delete;
 
     // Starts the driver: a static server on 127.0.0.1 for the built page, and the browser.
-    // With `bench`, frames are not paced by a display.
-    bool start(bool bench = false);
+    bool start(const StartOptions& options);
+    bool start(bool bench = false) {
+        StartOptions options;
+        options.bench = bench;
+        return start(options);
+    }
     const std::string& error() const { return error_; }
 
     // Loads the page (with an optional "?..." query) and waits for its first frame.
     bool open(const std::string& query = "") { return command("open " + query); }
+    // Loads the page without waiting for frames (for a page that draws none).
+    bool load(const std::string& query = "") { return command("load " + query); }
+    // The page's viewport in CSS pixels and its devicePixelRatio, as a phone when `mobile`, with
+    // a touch screen when `touch` (chromium only). A change of `mobile` or `touch` reloads the
+    // page: set those before open.
+    bool setViewport(int width, int height, double scale, bool mobile, bool touch);
     // Frames the program has drawn so far; -1 on failure.
     long frames();
     // Waits until `count` more frames are drawn.
     bool waitForFrames(int count) { return command("waitframes " + std::to_string(count)); }
 
-    // Keys by DOM key name ("Space", "d", "Escape").
+    // Keys by DOM key name ("Space", "d", "Escape"), with modifiers as in "Shift+Tab".
     bool key(const std::string& name) { return command("key " + name); }
-    // Positions relative to the canvas's top-left corner, in CSS pixels (one per canvas pixel).
+    // Positions relative to the canvas's top-left corner, in CSS pixels (the program's window
+    // units).
     bool moveMouse(int x, int y);
     bool mouseDown(const std::string& button) { return command("down " + button); }
     bool mouseUp(const std::string& button) { return command("up " + button); }
+    // Fingers put down at, moved to (in the same order) and lifted from the canvas: the last
+    // `count` put down, or all.
+    bool touchStart(const std::vector<CanvasPoint>& fingers) {
+        return command("touchstart " + words(fingers));
+    }
+    bool touchMove(const std::vector<CanvasPoint>& fingers) {
+        return command("touchmove " + words(fingers));
+    }
+    bool touchEnd(int count = 0) {
+        return command(count > 0 ? "touchend " + std::to_string(count) : "touchend");
+    }
     bool click(const std::string& selector) { return command("click " + selector); }
+    bool focus(const std::string& selector) { return command("focus " + selector); }
+    // axe-core's violations on the page as it is, as a JSON array of "RULE: TARGETS" texts;
+    // empty on failure.
+    std::string axeViolations();
     // The page's value of a JavaScript expression, as JSON text; empty on failure.
     std::string evaluate(const std::string& expression);
 
@@ -76,8 +119,10 @@ private:
     bool command(const std::string& text, std::string* answer = nullptr,
                  e2e::Millis timeout = commandTimeout);
     bool openCommandPipe(e2e::Millis timeout);
+    static std::string words(const std::vector<CanvasPoint>& points);
     bool fail(const std::string& message);
 
+    e2e::XvfbServer display_;
     e2e::ConsoleProcess driver_;
     std::string fifoDirectory_;
     std::string fifoPath_;

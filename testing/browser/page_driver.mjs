@@ -1,12 +1,20 @@
-// Drives the page in Debian's chromium for the browser tests and the web benchmark.
+// Drives the page in Debian's chromium (or firefox-esr) for the browser tests and the web
+// benchmark.
 //   node page_driver.mjs SITE_DIRECTORY NODE_PACKAGES_DIRECTORY [--commands FIFO] [--bench]
+//       [--firefox] [--no-webgl2]
 // The npm packages live in the build tree (NODE_PACKAGES_DIRECTORY holds node_modules).
+// Firefox runs with a window on $DISPLAY: headless, it has no WebGL 2 here. --no-webgl2 starts
+// chromium with WebGL 2 turned off.
 // Commands come one a line from FIFO (else standard input) as "ID NAME ARGUMENTS"; each gets
 // one answer line on standard output, "ok ID [ANSWER]" or "fail ID MESSAGE". Between answers
 // the driver reports what the page does: "console TYPE TEXT", "pageerror TEXT",
 // "requestfailed URL". Once the commands end, or on "quit", the browser is closed.
-// Commands: open [QUERY] | frames | waitframes N | key NAME | move X Y | down left|right |
-// up left|right | click SELECTOR | capture FILE.ppm | eval EXPRESSION | quit
+// Commands: open [QUERY] | load [QUERY] | viewport WIDTH HEIGHT SCALE [mobile] [touch] |
+// frames | waitframes N | key [MODIFIER+]NAME | move X Y | down left|right | up left|right |
+// touchstart X Y [X2 Y2] | touchmove X Y [X2 Y2] | touchend [COUNT] | click SELECTOR |
+// focus SELECTOR | capture FILE.ppm | eval EXPRESSION | axe | quit
+// Positions are CSS pixels from the canvas's top-left corner. touchend lifts the fingers last
+// put down, COUNT of them or all.
 import { createReadStream, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
@@ -98,17 +106,7 @@ async function waitForFrames(page, count) {
                              { timeout: frameTimeoutMs, polling: 'raf' }, start + count);
 }
 
-async function main() {
-  const [site, packages] = process.argv.slice(2);
-  const bench = process.argv.includes('--bench');
-  const fifoAt = process.argv.indexOf('--commands');
-  const commandSource = fifoAt > 0 ? createReadStream(process.argv[fifoAt + 1]) : process.stdin;
-  if (!site || !packages) {
-    throw new Error('usage: page_driver.mjs SITE_DIRECTORY NODE_PACKAGES_DIRECTORY [--bench]');
-  }
-  const puppeteer = createRequire(join(packages, 'package.json'))('puppeteer-core');
-  const { server, url } = await startServer(site, 0);
-  const profile = mkdtempSync(join(tmpdir(), 'icosphere-chromium-'));
+function chromiumArguments(profile, bench, noWebGl2) {
   const args = [
     '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
@@ -121,13 +119,52 @@ async function main() {
     // Frames as fast as they can be drawn, not paced by a display.
     args.push('--disable-gpu-vsync', '--disable-frame-rate-limit');
   }
-  const browser = await puppeteer.launch({
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args,
-    defaultViewport: { width: 1100, height: 1000, deviceScaleFactor: 1 },
-  });
+  if (noWebGl2) {
+    args.push('--disable-webgl2');
+  }
+  return args;
+}
+
+// Pairs of canvas positions from the words "X Y [X2 Y2]", as page positions.
+async function pagePoints(page, words) {
+  const box = await canvasBox(page);
+  const points = [];
+  for (let i = 0; i + 1 < words.length; i += 2) {
+    points.push({ x: box.x + Number(words[i]), y: box.y + Number(words[i + 1]) });
+  }
+  return points;
+}
+
+async function main() {
+  const [site, packages] = process.argv.slice(2);
+  const bench = process.argv.includes('--bench');
+  const fifoAt = process.argv.indexOf('--commands');
+  const commandSource = fifoAt > 0 ? createReadStream(process.argv[fifoAt + 1]) : process.stdin;
+  if (!site || !packages) {
+    throw new Error('usage: page_driver.mjs SITE_DIRECTORY NODE_PACKAGES_DIRECTORY [--bench]');
+  }
+  const packageRequire = createRequire(join(packages, 'package.json'));
+  const puppeteer = packageRequire('puppeteer-core');
+  const { server, url } = await startServer(site, 0);
+  const firefox = process.argv.includes('--firefox');
+  const profile = mkdtempSync(join(tmpdir(), firefox ? 'icosphere-firefox-' : 'icosphere-chromium-'));
+  const defaultViewport = { width: 1100, height: 1000, deviceScaleFactor: 1 };
+  const browser = firefox
+    ? await puppeteer.launch({
+      browser: 'firefox',
+      executablePath: '/usr/bin/firefox-esr',
+      headless: false,
+      userDataDir: profile,
+      defaultViewport,
+    })
+    : await puppeteer.launch({
+      executablePath: '/usr/bin/chromium',
+      headless: true,
+      args: chromiumArguments(profile, bench, process.argv.includes('--no-webgl2')),
+      defaultViewport,
+    });
   const page = await browser.newPage();
+  const touches = [];
   await page.evaluateOnNewDocument(countFrames);
   page.on('console', (message) => say(`console ${message.type()} ${message.text()}`));
   page.on('pageerror', (error) => say(`pageerror ${error.message}`));
@@ -151,9 +188,65 @@ async function main() {
       await waitForFrames(page, Number(count));
       return '';
     },
-    async key(name) {
-      await page.keyboard.press(name);
+    async load(query = '') {
+      await page.goto(url + 'index.html' + query, { waitUntil: 'load' });
       return '';
+    },
+    async viewport(width, height, scale, ...flags) {
+      await page.setViewport({
+        width: Number(width), height: Number(height), deviceScaleFactor: Number(scale),
+        isMobile: flags.includes('mobile'), hasTouch: flags.includes('touch'),
+      });
+      return '';
+    },
+    async key(name) {
+      const keys = name.split('+');
+      let pressed = keys.pop();
+      // Firefox's input (WebDriver BiDi) knows the space key only as the character.
+      if (firefox && pressed === 'Space') {
+        pressed = ' ';
+      }
+      for (const modifier of keys) {
+        await page.keyboard.down(modifier);
+      }
+      await page.keyboard.press(pressed);
+      for (const modifier of keys.reverse()) {
+        await page.keyboard.up(modifier);
+      }
+      return '';
+    },
+    async touchstart(...words) {
+      for (const point of await pagePoints(page, words)) {
+        touches.push(await page.touchscreen.touchStart(point.x, point.y));
+      }
+      return '';
+    },
+    async touchmove(...words) {
+      const points = await pagePoints(page, words);
+      for (let i = 0; i < points.length && i < touches.length; ++i) {
+        await touches[i].move(points[i].x, points[i].y);
+      }
+      return '';
+    },
+    async touchend(count) {
+      for (let lift = Number(count || touches.length); lift > 0 && touches.length > 0; --lift) {
+        await touches.pop().end();
+      }
+      return '';
+    },
+    async focus(selector) {
+      await page.focus(selector);
+      return '';
+    },
+    // axe-core's audit of the page as it is: the violations, one "RULE: TARGETS" each.
+    async axe() {
+      await page.addScriptTag({ path: packageRequire.resolve('axe-core') });
+      const violations = await page.evaluate(async () => {
+        const result = await window.axe.run(document);
+        return result.violations.map(
+          (v) => `${v.id}: ${v.nodes.map((node) => node.target.join(' ')).join(', ')}`);
+      });
+      return JSON.stringify(violations);
     },
     async move(x, y) {
       const box = await canvasBox(page);

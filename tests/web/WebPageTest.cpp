@@ -30,15 +30,22 @@ constexpr int centre = canvasSize / 2;
 const e2e::Rgb white{255, 255, 255};
 const std::string hint = "Press SPACE to change the subdivision levels";
 
-// One thing the user does, said both ways: the DOM key name for the page and the X keysym for
-// the desktop window; or a drag from the centre.
+// One thing the user does, said both ways: on the page a DOM key, a button, a mouse or touch
+// drag or a pinch; on the desktop the X keysym or the mouse drag that does the same there.
+enum class PageInput { Key, Button, MouseDrag, TouchDrag, Pinch };
+
 struct Step {
-    const char* webKey = nullptr;
+    PageInput input = PageInput::Key;
+    const char* webKey = nullptr; // Key: the DOM key name; Button: the button's selector
     const char* desktopKey = nullptr;
     int times = 1;
-    MouseButton button = MouseButton::Left;
+    MouseButton button = MouseButton::Left; // the desktop's drag (and a page mouse drag)
     int dx = 0;
     int dy = 0;
+    int fingersFrom = 0; // Pinch: the fingers' distance before and after
+    int fingersTo = 0;
+    int turnDx = 0; // Pinch: then one finger lifted and the other dragged, as a left drag
+    int turnDy = 0;
 };
 
 Step keyTaps(const char* webKey, const char* desktopKey, int times = 1) {
@@ -49,12 +56,51 @@ Step keyTaps(const char* webKey, const char* desktopKey, int times = 1) {
     return step;
 }
 
+// The page's button for a key, against that key on the desktop.
+Step buttonPresses(const char* selector, const char* desktopKey, int times = 1) {
+    Step step = keyTaps(selector, desktopKey, times);
+    step.input = PageInput::Button;
+    return step;
+}
+
 Step drag(MouseButton button, int dx, int dy) {
     Step step;
+    step.input = PageInput::MouseDrag;
     step.button = button;
     step.dx = dx;
     step.dy = dy;
     return step;
+}
+
+// One finger on the page, the left button on the desktop.
+Step touchDrag(int dx, int dy) {
+    Step step = drag(MouseButton::Left, dx, dy);
+    step.input = PageInput::TouchDrag;
+    return step;
+}
+
+// Two fingers spread (or brought together) horizontally about the centre on the page; on the
+// desktop the right drag that gives the same camera distance.
+Step pinch(int fingersFrom, int fingersTo, int desktopDy) {
+    Step step = drag(MouseButton::Right, 0, desktopDy);
+    step.input = PageInput::Pinch;
+    step.fingersFrom = fingersFrom;
+    step.fingersTo = fingersTo;
+    return step;
+}
+
+// A pinch, then the second finger lifted and the first dragged on: a left drag on the desktop.
+Step pinchThenTurn(int fingersFrom, int fingersTo, int desktopDy, int turnDx, int turnDy) {
+    Step step = pinch(fingersFrom, fingersTo, desktopDy);
+    step.turnDx = turnDx;
+    step.turnDy = turnDy;
+    return step;
+}
+
+bool usesTouch(const std::vector<Step>& steps) {
+    return std::any_of(steps.begin(), steps.end(), [](const Step& step) {
+        return step.input == PageInput::TouchDrag || step.input == PageInput::Pinch;
+    });
 }
 
 const char* webButton(MouseButton button) {
@@ -67,7 +113,12 @@ constexpr int framesAfterInput = 3;
 class WebPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(page.start()) << page.report();
+        ASSERT_TRUE(page.start(startOptions)) << page.report();
+        if (viewport.width > 0) {
+            ASSERT_TRUE(page.setViewport(viewport.width, viewport.height, viewport.scale,
+                                         viewport.mobile, viewport.touch))
+                << page.report();
+        }
         ASSERT_TRUE(page.open()) << page.report();
         ASSERT_TRUE(page.waitForFrames(framesAfterInput)) << page.report();
     }
@@ -94,29 +145,61 @@ protected:
     }
 
     AssertionResult onPage(const Step& step) {
-        if (step.webKey) {
-            for (int i = 0; i < step.times; ++i) {
-                if (!page.key(step.webKey) || !page.waitForFrames(framesAfterInput)) {
-                    return AssertionFailure() << page.report();
-                }
+        bool done = true;
+        switch (step.input) {
+        case PageInput::Key:
+        case PageInput::Button:
+            for (int i = 0; i < step.times && done; ++i) {
+                done = (step.input == PageInput::Key ? page.key(step.webKey)
+                                                     : page.click(step.webKey)) &&
+                       page.waitForFrames(framesAfterInput);
             }
-            return AssertionSuccess();
+            break;
+        case PageInput::MouseDrag:
+            // Each part of the drag reaches the program before the next: the press anchors the
+            // drag where the cursor then is.
+            done = page.moveMouse(centre, centre) && page.waitForFrames(2) &&
+                   page.mouseDown(webButton(step.button)) && page.waitForFrames(2) &&
+                   page.moveMouse(centre + step.dx, centre + step.dy) && page.waitForFrames(2) &&
+                   page.mouseUp(webButton(step.button)) && page.waitForFrames(framesAfterInput);
+            break;
+        case PageInput::TouchDrag:
+            done = page.touchStart({{centre, centre}}) && page.waitForFrames(2) &&
+                   page.touchMove({{centre + step.dx, centre + step.dy}}) &&
+                   page.waitForFrames(2) && page.touchEnd() && page.waitForFrames(framesAfterInput);
+            break;
+        case PageInput::Pinch:
+            done = pinchOnPage(step);
+            break;
         }
-        // Each part of the drag reaches the program before the next: the press anchors the drag
-        // where the cursor then is.
-        const char* button = webButton(step.button);
-        if (!page.moveMouse(centre, centre) || !page.waitForFrames(2) || !page.mouseDown(button) ||
-            !page.waitForFrames(2) || !page.moveMouse(centre + step.dx, centre + step.dy) ||
-            !page.waitForFrames(2) || !page.mouseUp(button) ||
-            !page.waitForFrames(framesAfterInput)) {
-            return AssertionFailure() << page.report();
+        return done ? AssertionSuccess() : AssertionFailure() << page.report();
+    }
+
+    // The fingers move apart (or together) in a few steps, as fingers do: the camera distance
+    // follows their product.
+    bool pinchOnPage(const Step& step) {
+        const auto fingers = [](int apart) {
+            return std::vector<web::CanvasPoint>{{centre - apart / 2, centre},
+                                                 {centre + apart / 2, centre}};
+        };
+        constexpr int moves = 4;
+        const int from = step.fingersFrom, to = step.fingersTo;
+        bool done = page.touchStart(fingers(from)) && page.waitForFrames(2);
+        for (int i = 1; i <= moves && done; ++i) {
+            done = page.touchMove(fingers(from + (to - from) * i / moves)) && page.waitForFrames(1);
         }
-        return AssertionSuccess();
+        if (done && (step.turnDx != 0 || step.turnDy != 0)) {
+            const web::CanvasPoint stays = fingers(to)[0];
+            done = page.touchEnd(1) && page.waitForFrames(2) &&
+                   page.touchMove({{stays.x + step.turnDx, stays.y + step.turnDy}}) &&
+                   page.waitForFrames(2);
+        }
+        return done && page.touchEnd() && page.waitForFrames(framesAfterInput);
     }
 
     AssertionResult onDesktop(const Step& step) {
         e2e::WindowDriver& window = desktop.window();
-        if (step.desktopKey) {
+        if (step.input == PageInput::Key || step.input == PageInput::Button) {
             for (int i = 0; i < step.times; ++i) {
                 if (!window.keyTap(step.desktopKey) || !settleDesktop()) {
                     return AssertionFailure() << window.error() << "\n" << desktop.report();
@@ -124,13 +207,20 @@ protected:
             }
             return AssertionSuccess();
         }
-        if (!window.movePointer(centre, centre) || !settleDesktop() ||
-            !window.buttonPress(step.button) || !settleDesktop() ||
-            !window.movePointer(centre + step.dx, centre + step.dy) || !settleDesktop() ||
-            !window.buttonRelease(step.button) || !settleDesktop()) {
+        if (!dragOnDesktop(step.button, step.dx, step.dy) ||
+            ((step.turnDx != 0 || step.turnDy != 0) &&
+             !dragOnDesktop(MouseButton::Left, step.turnDx, step.turnDy))) {
             return AssertionFailure() << "drag: " << window.error();
         }
         return AssertionSuccess();
+    }
+
+    bool dragOnDesktop(MouseButton button, int dx, int dy) {
+        e2e::WindowDriver& window = desktop.window();
+        return window.movePointer(centre, centre) && settleDesktop() &&
+               window.buttonPress(button) && settleDesktop() &&
+               window.movePointer(centre + dx, centre + dy) && settleDesktop() &&
+               window.buttonRelease(button) && settleDesktop();
     }
 
     // The same step on both sides, then a capture of each.
@@ -150,9 +240,30 @@ protected:
         return done;
     }
 
+    // The cases run in both browsers; defined below.
+    void expectDesktopStartUp();
+    void expectDesktopScene(const std::vector<Step>& steps, const std::string& name);
+    void expectDesktopDrawModes(const Step& d);
+
+    // Set by the derived fixtures' constructors: the browser, and the viewport to emulate
+    // (none: the driver's 1100 x 1000 at scale 1).
+    web::StartOptions startOptions;
+    struct Viewport {
+        int width = 0;
+        int height = 0;
+        double scale = 1.0;
+        bool mobile = false;
+        bool touch = false;
+    } viewport;
+
     web::BrowserPage page;
     e2e::Harness desktop;
     bool desktopStarted = false;
+};
+
+class FirefoxPageTest : public WebPageTest {
+protected:
+    FirefoxPageTest() { startOptions.browser = web::Browser::Firefox; }
 };
 
 // A left-aligned overlay line read from its pen position over 48 cells, so that ink past the
@@ -219,6 +330,12 @@ long pixelsApart(const RgbImage& a, const RgbImage& b, int tolerance) {
     return count;
 }
 
+long resizeLines(const std::vector<std::string>& lines) {
+    return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.rfind("Framebuffer resized: ", 0) == 0;
+    });
+}
+
 struct Direction {
     const char* name;
     int stepX;
@@ -270,7 +387,7 @@ void expectSamePicture(const RgbImage& web, const RgbImage& desk, const std::str
         << what << ": " << apart << " pixels differ by more than " << colourTolerance;
 }
 
-TEST_F(WebPageTest, LoadsWithoutErrorsAndPrintsTheDesktopStartUpLines) {
+void WebPageTest::expectDesktopStartUp() {
     ASSERT_TRUE(page.waitForProgramLine("GLFW window is created: 500x500 (Framebuffer: 500x500)"))
         << page.report();
     ASSERT_TRUE(startDesktop());
@@ -307,6 +424,32 @@ TEST_F(WebPageTest, LoadsWithoutErrorsAndPrintsTheDesktopStartUpLines) {
     EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
 }
 
+TEST_F(WebPageTest, LoadsWithoutErrorsAndPrintsTheDesktopStartUpLines) {
+    expectDesktopStartUp();
+}
+
+TEST_F(FirefoxPageTest, LoadsWithoutErrorsAndPrintsTheDesktopStartUpLines) {
+    expectDesktopStartUp();
+}
+
+void WebPageTest::expectDesktopScene(const std::vector<Step>& steps, const std::string& name) {
+    ASSERT_TRUE(startDesktop());
+    RgbImage web = page.capture();
+    RgbImage desk = desktop.window().capture();
+    ASSERT_FALSE(web.empty() || desk.empty()) << page.report();
+    expectSameCentreFace(web, desk, "first frame");
+    expectSameDisk(web, desk, "first frame");
+    expectSamePicture(web, desk, "first frame");
+
+    for (const Step& step : steps) {
+        ASSERT_TRUE(both(step, web, desk));
+    }
+    expectSameCentreFace(web, desk, name);
+    expectSameDisk(web, desk, name);
+    expectSamePicture(web, desk, name);
+    EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
+}
+
 // Ways to move the camera, each done on the page and on the desktop, then both pictures.
 struct SceneCase {
     const char* name;
@@ -317,40 +460,77 @@ void PrintTo(const SceneCase& sceneCase, std::ostream* out) {
     *out << sceneCase.name;
 }
 
-class WebSceneTest : public WebPageTest, public ::testing::WithParamInterface<SceneCase> {};
-
-TEST_P(WebSceneTest, ShowsTheDesktopSphere) {
-    ASSERT_TRUE(startDesktop());
-    RgbImage web = page.capture();
-    RgbImage desk = desktop.window().capture();
-    ASSERT_FALSE(web.empty() || desk.empty()) << page.report();
-    expectSameCentreFace(web, desk, "first frame");
-    expectSameDisk(web, desk, "first frame");
-    expectSamePicture(web, desk, "first frame");
-
-    for (const Step& step : GetParam().steps) {
-        ASSERT_TRUE(both(step, web, desk));
-    }
-    expectSameCentreFace(web, desk, GetParam().name);
-    expectSameDisk(web, desk, GetParam().name);
-    expectSamePicture(web, desk, GetParam().name);
-    EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
+std::string caseName(const ::testing::TestParamInfo<SceneCase>& info) {
+    return info.param.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Web, WebSceneTest,
-    ::testing::Values(
-        // Turns bring other faces to the centre: 36 px right brings face 18, 36 px down face 0.
-        SceneCase{"LeftDragRight", {drag(MouseButton::Left, 36, 0)}},
-        SceneCase{"LeftDragDown", {drag(MouseButton::Left, 0, 36)}},
-        // 30 px up takes the camera from 4 to 10: a much smaller disk.
-        SceneCase{"RightDragUp", {drag(MouseButton::Right, 0, -30)}},
-        // 5 px down brings it to 3: a larger one.
-        SceneCase{"RightDragDown", {drag(MouseButton::Right, 0, 5)}},
-        SceneCase{"Level10", {keyTaps("Space", "space", 7)}}),
-    [](const auto& info) { return std::string(info.param.name); });
+// The mouse and keys, as on the desktop.
+const std::vector<SceneCase> desktopInputCases = {
+    // Turns bring other faces to the centre: 36 px right brings face 18, 36 px down face 0.
+    {"LeftDragRight", {drag(MouseButton::Left, 36, 0)}},
+    {"LeftDragDown", {drag(MouseButton::Left, 0, 36)}},
+    // 30 px up takes the camera from 4 to 10: a much smaller disk.
+    {"RightDragUp", {drag(MouseButton::Right, 0, -30)}},
+    // 5 px down brings it to 3: a larger one.
+    {"RightDragDown", {drag(MouseButton::Right, 0, 5)}},
+    {"Level10", {keyTaps("Space", "space", 7)}},
+};
 
-TEST_F(WebPageTest, OverlayShowsEachLevelAndTriangleCount) {
+// The page's own inputs, each against the desktop input that does the same.
+const std::vector<SceneCase> pageInputCases = {
+    // One finger turns the sphere as far as the left button does.
+    {"TouchDragRight", {touchDrag(36, 0)}},
+    {"TouchDragDown", {touchDrag(0, 36)}},
+    {"TouchDragDiagonal", {touchDrag(-25, 40)}},
+    // Fingers spread to twice their distance halve the camera's, 4 to 2, as 10 px of right drag
+    // down do: a larger disk. Brought to half, they double it, 4 to 8 (20 px up): a smaller one.
+    {"PinchOutToTwice", {pinch(100, 200, 10)}},
+    {"PinchInToHalf", {pinch(240, 120, -20)}},
+    // A pinch to 5/4 (4 to 3.2, 4 px down), then a one-finger turn: the pinch left no drag.
+    {"PinchThenTurn", {pinch(160, 200, 4), touchDrag(30, 0)}},
+    // A pinch, then one finger lifted: the other turns the sphere from where it is, no jump.
+    {"PinchThenOneFingerTurns", {pinchThenTurn(160, 200, 4, 0, 36)}},
+    {"NextLevelButton", {buttonPresses("#next-level", "space", 7)}},
+};
+
+class WebSceneTest : public WebPageTest, public ::testing::WithParamInterface<SceneCase> {
+protected:
+    WebSceneTest() {
+        if (usesTouch(GetParam().steps)) {
+            viewport = {1100, 1000, 1.0, false, true};
+        }
+    }
+};
+
+TEST_P(WebSceneTest, ShowsTheDesktopSphere) {
+    expectDesktopScene(GetParam().steps, GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Web, WebSceneTest, ::testing::ValuesIn(desktopInputCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Page, WebSceneTest, ::testing::ValuesIn(pageInputCases), caseName);
+
+class FirefoxSceneTest : public FirefoxPageTest, public ::testing::WithParamInterface<SceneCase> {};
+
+TEST_P(FirefoxSceneTest, ShowsTheDesktopSphere) {
+    expectDesktopScene(GetParam().steps, GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Firefox, FirefoxSceneTest, ::testing::ValuesIn(desktopInputCases),
+                         caseName);
+
+// SPACE and D, pressed as keys or with the page's buttons.
+struct PressCase {
+    const char* name;
+    Step press;
+};
+
+void PrintTo(const PressCase& pressCase, std::ostream* out) {
+    *out << pressCase.name;
+}
+
+class WebPressTest : public WebPageTest, public ::testing::WithParamInterface<PressCase> {};
+
+TEST_P(WebPressTest, OverlayShowsEachLevelAndTriangleCount) {
     RgbImage image = page.capture();
     ASSERT_FALSE(image.empty()) << page.report();
     EXPECT_EQ(overlayLine(image, 1), padded(hint));
@@ -362,23 +542,31 @@ TEST_F(WebPageTest, OverlayShowsEachLevelAndTriangleCount) {
     EXPECT_GE(fps.size(), 7u) << '"' << fps << '"';
     EXPECT_EQ(fps.substr(std::max<size_t>(fps.size(), 4) - 4), " FPS") << '"' << fps << '"';
 
-    ASSERT_TRUE(onPage(keyTaps("Space", "space", 7)));
+    Step space = GetParam().press;
+    space.times = 7;
+    ASSERT_TRUE(onPage(space));
     image = page.capture();
     ASSERT_FALSE(image.empty()) << page.report();
     EXPECT_EQ(levelLine(image), padded("Subdivision Level: 10"));
     EXPECT_EQ(countLine(image), padded("Triangle Count: 2000"));
 
-    ASSERT_TRUE(onPage(keyTaps("Space", "space")));
+    space.times = 1;
+    ASSERT_TRUE(onPage(space));
     image = page.capture();
     EXPECT_EQ(levelLine(image), padded("Subdivision Level: 1"));
     EXPECT_EQ(countLine(image), padded("Triangle Count: 20"));
 }
 
-TEST_F(WebPageTest, DrawModesLookLikeTheDesktopAndComeBackToTheFirstImage) {
+INSTANTIATE_TEST_SUITE_P(Space, WebPressTest,
+                         ::testing::Values(PressCase{"Key", keyTaps("Space", "space")},
+                                           PressCase{"Button",
+                                                     buttonPresses("#next-level", "space")}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+void WebPageTest::expectDesktopDrawModes(const Step& d) {
     ASSERT_TRUE(startDesktop());
     const RgbImage first = page.capture();
     ASSERT_FALSE(first.empty()) << page.report();
-    const Step d = keyTaps("d", "d");
 
     // Lines: the sphere's edges, front and back, and the overlay as its glyph quads' edges.
     RgbImage web, desk;
@@ -401,6 +589,22 @@ TEST_F(WebPageTest, DrawModesLookLikeTheDesktopAndComeBackToTheFirstImage) {
     EXPECT_EQ(scene::differingPixels(web, first), 0);
     expectSamePicture(web, desk, "filled again");
     EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
+}
+
+class WebDrawModeTest : public WebPageTest, public ::testing::WithParamInterface<PressCase> {};
+
+TEST_P(WebDrawModeTest, DrawModesLookLikeTheDesktopAndComeBackToTheFirstImage) {
+    expectDesktopDrawModes(GetParam().press);
+}
+
+INSTANTIATE_TEST_SUITE_P(D, WebDrawModeTest,
+                         ::testing::Values(PressCase{"Key", keyTaps("d", "d")},
+                                           PressCase{"Button",
+                                                     buttonPresses("#drawing-mode", "d")}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FirefoxPageTest, DrawModesLookLikeTheDesktopAndComeBackToTheFirstImage) {
+    expectDesktopDrawModes(keyTaps("d", "d"));
 }
 
 TEST_F(WebPageTest, LargerCanvasKeepsTheSphereRoundLikeAResizedWindow) {
@@ -427,11 +631,7 @@ TEST_F(WebPageTest, LargerCanvasKeepsTheSphereRoundLikeAResizedWindow) {
 
     // One resize, one line.
     const std::vector<std::string> lines = page.programLines();
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& line) {
-                                return line.rfind("Framebuffer resized: ", 0) == 0;
-                            }),
-              1);
+    EXPECT_EQ(resizeLines(lines), 1);
 }
 
 TEST_F(WebPageTest, EscapeEndsTheProgramAndStopsTheFrames) {
@@ -445,6 +645,206 @@ TEST_F(WebPageTest, EscapeEndsTheProgramAndStopsTheFrames) {
     EXPECT_EQ(page.frames(), stopped);
     EXPECT_NE(page.evaluate("document.getElementById('status').textContent").find("ended"),
               std::string::npos);
+    // The buttons for the keys have nothing to act on; one starts the program again.
+    EXPECT_EQ(page.evaluate("['next-level', 'drawing-mode', 'start-again'].map("
+                            "(id) => document.getElementById(id).disabled || "
+                            "document.getElementById(id).hidden)"),
+              "[true,true,false]");
+    EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
+}
+
+// Every `factor`-th pixel of each row and column: a picture drawn `factor` times finer, seen at
+// the window's size. The overlay's glyphs are magnified without filtering, so they come back
+// exactly.
+RgbImage everyNth(const RgbImage& image, int factor) {
+    RgbImage seen = icosphere::makeImage(image.width / factor, image.height / factor, {0, 0, 0});
+    for (int y = 0; y < seen.height; ++y) {
+        for (int x = 0; x < seen.width; ++x) {
+            seen.set(x, y, image.at(x * factor, y * factor));
+        }
+    }
+    return seen;
+}
+
+// The desktop window resized to `width` x `height`, at its next frames.
+AssertionResult resizeDesktop(e2e::Harness& desktop, int width, int height) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    if (!desktop.window().resize(width, height, e2e::windowTimeout) ||
+        !desktop.program().waitForLine("Framebuffer resized: " + size + " (Window: " + size + ")",
+                                       e2e::lineTimeout) ||
+        !desktop.window().waitForFrames(e2e::framesAfterInput, e2e::frameTimeout)) {
+        return AssertionFailure() << desktop.window().error() << "\n" << desktop.report();
+    }
+    return AssertionSuccess();
+}
+
+// The page at devicePixelRatio 2, as on a HiDPI screen.
+class HiDpiPageTest : public WebPageTest {
+protected:
+    HiDpiPageTest() { viewport = {1100, 1000, 2.0, false, false}; }
+};
+
+TEST_F(HiDpiPageTest, DrawsEveryDevicePixelWithTheWindowInCssPixels) {
+    // As GLFW reports a HiDPI desktop: the window in screen units, the framebuffer in pixels.
+    ASSERT_TRUE(page.waitForProgramLine("GLFW window is created: 500x500 (Framebuffer: 1000x1000)"))
+        << page.report();
+    EXPECT_EQ(page.evaluate("[canvas.width, canvas.height, canvas.getBoundingClientRect().width, "
+                            "canvas.getBoundingClientRect().height]"),
+              "[1000,1000,500,500]");
+    ASSERT_TRUE(startDesktop());
+    RgbImage web = page.capture();
+    ASSERT_EQ(web.width, 1000) << page.report();
+    ASSERT_EQ(web.height, 1000);
+    RgbImage desk = desktop.window().capture();
+    expectSameDisk(everyNth(web, 2), desk, "first frame");
+    EXPECT_EQ(overlayLine(everyNth(web, 2), 1), padded(hint));
+    EXPECT_EQ(levelLine(everyNth(web, 2)), padded("Subdivision Level: 3"));
+
+    // The cursor is in CSS pixels: 36 of them turn the sphere 36 degrees, as on the desktop.
+    ASSERT_TRUE(both(drag(MouseButton::Left, 36, 0), web, desk));
+    expectSameCentreFace(everyNth(web, 2), desk, "left drag");
+    expectSameDisk(everyNth(web, 2), desk, "left drag");
+
+    ASSERT_TRUE(page.click("#size-800x500")) << page.report();
+    ASSERT_TRUE(page.waitForProgramLine("Framebuffer resized: 1600x1000 (Window: 800x500)"))
+        << page.report();
+    ASSERT_TRUE(page.waitForFrames(framesAfterInput)) << page.report();
+    ASSERT_TRUE(resizeDesktop(desktop, 800, 500));
+    web = page.capture();
+    desk = desktop.window().capture();
+    ASSERT_EQ(web.width, 1600) << page.report();
+    ASSERT_EQ(web.height, 1000);
+    expectSameDisk(everyNth(web, 2), desk, "800x500");
+    EXPECT_EQ(levelLine(everyNth(web, 2)), padded("Subdivision Level: 3"));
+
+    // The same window on a screen of ratio 1 (or zoomed out): new pixels, one resize line.
+    ASSERT_TRUE(page.setViewport(1100, 1000, 1.0, false, false)) << page.report();
+    ASSERT_TRUE(page.waitForProgramLine("Framebuffer resized: 800x500 (Window: 800x500)"))
+        << page.report();
+    ASSERT_TRUE(page.waitForFrames(framesAfterInput)) << page.report();
+    web = page.capture();
+    ASSERT_EQ(web.width, 800) << page.report();
+    expectSamePicture(web, desk, "800x500 at ratio 1");
+    const std::vector<std::string> lines = page.programLines();
+    EXPECT_EQ(resizeLines(lines), 2);
+    EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
+}
+
+// A phone: 390 CSS pixels wide, three device pixels to each.
+class PhonePageTest : public WebPageTest {
+protected:
+    PhonePageTest() { viewport = {390, 844, 3.0, true, true}; }
+};
+
+TEST_F(PhonePageTest, CanvasFitsTheWidthAsAResizedWindowAndNothingScrollsSideways) {
+    ASSERT_TRUE(page.waitForProgramLine("GLFW window is created: 500x500 (Framebuffer: 1500x1500)"))
+        << page.report();
+    // The page's width less its margins, as a square window.
+    const int width =
+        std::atoi(page.evaluate("document.getElementById('stage').clientWidth").c_str());
+    ASSERT_GT(width, 300);
+    ASSERT_LT(width, 390);
+    const std::string size = std::to_string(width) + "x" + std::to_string(width);
+    const std::string device = std::to_string(3 * width) + "x" + std::to_string(3 * width);
+    ASSERT_TRUE(
+        page.waitForProgramLine("Framebuffer resized: " + device + " (Window: " + size + ")"))
+        << page.report();
+    ASSERT_TRUE(page.waitForFrames(framesAfterInput)) << page.report();
+
+    EXPECT_EQ(page.evaluate("document.documentElement.scrollWidth <= window.innerWidth"), "true");
+    EXPECT_EQ(page.evaluate("(() => { const box = canvas.getBoundingClientRect();"
+                            " return box.left >= 0 && box.right <= window.innerWidth; })()"),
+              "true");
+    // No text smaller than 12 CSS pixels, the least a phone shows readably.
+    EXPECT_EQ(page.evaluate("Array.from(document.querySelectorAll('main *'))"
+                            ".filter((e) => e.offsetParent && Array.from(e.childNodes).some("
+                            "(n) => n.nodeType === 3 && n.textContent.trim()))"
+                            ".filter((e) => parseFloat(getComputedStyle(e).fontSize) < 12)"
+                            ".map((e) => e.tagName)"),
+              "[]");
+
+    // The sphere as round as in a desktop window of that size.
+    ASSERT_TRUE(startDesktop());
+    ASSERT_TRUE(resizeDesktop(desktop, width, width));
+    const RgbImage web = page.capture();
+    ASSERT_EQ(web.width, 3 * width) << page.report();
+    const RgbImage seen = everyNth(web, 3);
+    expectSameDisk(seen, desktop.window().capture(), "phone");
+    EXPECT_EQ(levelLine(seen), padded("Subdivision Level: 3"));
+    EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
+}
+
+// A viewport lower than the page, so that the page can scroll.
+class ShortPageTest : public WebPageTest {
+protected:
+    ShortPageTest() { viewport = {1100, 500, 1.0, false, false}; }
+};
+
+TEST_F(ShortPageTest, TabMovesTheFocusAndSpaceActsOnTheProgramOnly) {
+    ASSERT_EQ(page.evaluate("document.documentElement.scrollHeight > window.innerHeight"), "true");
+    // From the page's start, Tab goes through the controls in page order, Shift-Tab back.
+    std::vector<std::string> focused;
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(page.key("Tab")) << page.report();
+        focused.push_back(
+            page.evaluate("document.activeElement.id || document.activeElement.tagName"));
+    }
+    EXPECT_EQ(focused,
+              (std::vector<std::string>{"\"next-level\"", "\"drawing-mode\"", "\"size-500x500\"",
+                                        "\"size-800x500\"", "\"size-800x800\"", "\"SUMMARY\""}));
+    ASSERT_TRUE(page.key("Shift+Tab")) << page.report();
+    EXPECT_EQ(page.evaluate("document.activeElement.id"), "\"size-800x800\"");
+
+    // SPACE with the focus on a button or on the console's summary: one level each, and nothing
+    // else: no scrolling, no button press (which would step once more or change the drawing
+    // mode), no console opened.
+    const char* focusTargets[] = {"#next-level", "#drawing-mode", "summary"};
+    for (const char* target : focusTargets) {
+        ASSERT_TRUE(page.focus(target)) << page.report();
+        const std::string scrolled = page.evaluate("window.scrollY");
+        ASSERT_TRUE(onPage(keyTaps("Space", "space")));
+        EXPECT_EQ(page.evaluate("window.scrollY"), scrolled) << target;
+    }
+    const RgbImage image = page.capture();
+    EXPECT_EQ(levelLine(image), padded("Subdivision Level: 6"));
+    EXPECT_EQ(overlayLine(image, 1), padded(hint)); // still filled
+    EXPECT_EQ(page.evaluate("document.querySelector('details').open"), "false");
+    EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
+}
+
+TEST_F(WebPageTest, AxeFindsNoViolationWhileRunningNorOnceEnded) {
+    EXPECT_EQ(page.axeViolations(), "[]") << page.report();
+    ASSERT_TRUE(page.key("Escape")) << page.report();
+    ASSERT_TRUE(page.waitForProgramLine("Terminate program")) << page.report();
+    EXPECT_EQ(page.axeViolations(), "[]") << page.report();
+}
+
+// Chromium with WebGL 2 turned off: the page says so and never starts the program.
+TEST(WebPageWithoutWebGl2Test, SaysSoInPlaceOfTheCanvasAndNeverStartsTheProgram) {
+    web::BrowserPage page;
+    web::StartOptions options;
+    options.webGl2 = false;
+    ASSERT_TRUE(page.start(options)) << page.report();
+    ASSERT_TRUE(page.load()) << page.report();
+    // The check comes once the WebGL warm-up (warm-up.js) has answered.
+    ASSERT_EQ(page.evaluate("new Promise((shown) => { const look = () => "
+                            "document.getElementById('no-webgl2').hidden ? setTimeout(look, 20) "
+                            ": shown(true); look(); })"),
+              "true")
+        << page.report();
+    EXPECT_EQ(page.evaluate("[canvas.hidden, document.getElementById('no-webgl2').hidden]"),
+              "[true,false]");
+    const std::string sentence = page.evaluate("document.getElementById('no-webgl2').textContent");
+    EXPECT_NE(sentence.find("needs WebGL 2"), std::string::npos) << sentence;
+    EXPECT_EQ(page.evaluate("document.getElementById('status').textContent").find("Running"),
+              std::string::npos);
+    // Only the page's own scripts were fetched: no program.
+    EXPECT_EQ(page.evaluate("performance.getEntriesByType('resource')"
+                            ".map((entry) => entry.name.split('/').pop())"),
+              "[\"warm-up.js\",\"page.js\"]");
+    EXPECT_EQ(page.frames(), 0);
+    EXPECT_EQ(page.programLines(), std::vector<std::string>());
+    EXPECT_EQ(page.axeViolations(), "[]") << page.report();
     EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
 }
 

@@ -1,0 +1,287 @@
+// The page around the program (index.html from web/shell.html): it checks for WebGL 2 before
+// starting the program, fits the canvas to the screen, turns touches into the mouse input the
+// program already handles, gives SPACE and D buttons, and keeps the program's keys to the
+// program. The program itself is the desktop one; it learns of all this only as GLFW input.
+'use strict';
+
+var canvas = document.getElementById('canvas');
+var statusLine = document.getElementById('status');
+var consoleBox = document.getElementById('console');
+
+// GLFW's key codes for the keys the program acts on, and the DOM's for the same keys.
+var glfwKeySpace = 32;
+var glfwKeyD = 68;
+var programKeyCodes = [32, 68, 27]; // SPACE, D, ESC
+
+// running: the program draws frames and takes input; ended: ESC has stopped it.
+var programState = 'loading';
+
+function setStatus(text) {
+  statusLine.textContent = text;
+}
+
+function show(line) {
+  consoleBox.textContent += line + '\n';
+}
+
+// ---- Start-up and the program's console ----
+
+function browserHasWebGl2() {
+  try {
+    return !!document.createElement('canvas').getContext('webgl2');
+  } catch (error) {
+    return false;
+  }
+}
+
+// In place of the canvas, one sentence: the page cannot work here, and what to try.
+function showNoWebGl2() {
+  programState = 'unavailable';
+  canvas.hidden = true;
+  document.getElementById('no-webgl2').hidden = false;
+  document.getElementById('actions').hidden = true;
+  document.getElementById('sizes').hidden = true;
+  setStatus('Not started: this browser offers no WebGL 2.');
+}
+
+function onProgramLine(line) {
+  if (line.lastIndexOf('GLFW window is created: ', 0) === 0) {
+    programState = 'running';
+    setStatus('Running.');
+    setProgramButtons(true);
+  } else if (line === '[ERROR] Failed to create GLFW window') {
+    showNoWebGl2(); // the check passed, yet no WebGL 2 context could be made
+  } else if (line === 'Terminate program') {
+    programState = 'ended';
+    setProgramButtons(false);
+    document.getElementById('start-again').hidden = false;
+    setStatus('The program has ended (ESC): no more frames are drawn. ' +
+              'Press "Start again" or reload the page to start it again.');
+  }
+}
+
+var Module = {
+  canvas: canvas,
+  // Every console line goes to the browser's console and into the page's console section.
+  print: function (line) {
+    console.log(line);
+    show(line);
+    onProgramLine(line);
+  },
+  printErr: function (line) {
+    console.warn(line);
+    show(line);
+  },
+  // main has created the window and started the frames: now the canvas may fit the screen.
+  postRun: [function () { fitCanvas(); }],
+};
+
+// The program's own script sits inert in a template; a copy of it starts the program.
+function startProgram() {
+  var inert = document.getElementById('program').content.querySelector('script');
+  var script = document.createElement('script');
+  script.src = inert.getAttribute('src');
+  document.body.appendChild(script);
+}
+
+// ---- The canvas's size ----
+
+// The size chosen with the size buttons, shrunk to the page's width where that is smaller
+// (phones), keeping its shape. The program sees each change as a resized window.
+// A new devicePixelRatio (browser zoom, another screen) gives the same window new pixels.
+var chosenSize = { width: 500, height: 500 };
+var windowSize = { width: 500, height: 500, scale: window.devicePixelRatio };
+
+function fitCanvas() {
+  if (!Module.setCanvasSize || programState !== 'running') {
+    return;
+  }
+  var available = Math.floor(document.getElementById('stage').clientWidth);
+  var width = Math.min(chosenSize.width, available);
+  var height = Math.round(chosenSize.height * width / chosenSize.width);
+  var scale = window.devicePixelRatio;
+  if (width < 1 || height < 1 || (width === windowSize.width && height === windowSize.height &&
+                                  scale === windowSize.scale)) {
+    return;
+  }
+  windowSize = { width: width, height: height, scale: scale };
+  Module.setCanvasSize(width, height);
+}
+
+// Browsers announce a new ratio in different ways (a zoom fires resize, another screen only a
+// media query, an emulated device neither), so it is looked at once a frame.
+function watchPixelRatio() {
+  if (programState === 'ended' || programState === 'unavailable') {
+    return;
+  }
+  if (window.devicePixelRatio !== windowSize.scale) {
+    fitCanvas();
+  }
+  window.requestAnimationFrame(watchPixelRatio);
+}
+
+function installSizeButtons() {
+  document.querySelectorAll('#sizes button').forEach(function (button) {
+    button.addEventListener('click', function () {
+      chosenSize = { width: Number(button.dataset.width), height: Number(button.dataset.height) };
+      fitCanvas();
+    });
+  });
+  window.addEventListener('resize', fitCanvas);
+  watchPixelRatio();
+}
+
+// ---- Buttons for the keys ----
+
+function setProgramButtons(enabled) {
+  document.getElementById('next-level').disabled = !enabled;
+  document.getElementById('drawing-mode').disabled = !enabled;
+}
+
+function installKeyButtons() {
+  setProgramButtons(false);
+  document.getElementById('next-level').addEventListener('click', function () {
+    Module._pagePressKey(glfwKeySpace);
+  });
+  document.getElementById('drawing-mode').addEventListener('click', function () {
+    Module._pagePressKey(glfwKeyD);
+  });
+  document.getElementById('start-again').addEventListener('click', function () {
+    window.location.reload();
+  });
+}
+
+// ---- Keys ----
+
+// Registered before GLFW's own listener (which the program's start adds later). SPACE, D and
+// ESC reach the program and do nothing else: no scrolling, no press of a focused button. Tab is
+// kept from GLFW, which would cancel it, so the focus moves as on any page.
+function onKeyEvent(event) {
+  if (event.key === 'Tab') {
+    event.stopImmediatePropagation();
+    return;
+  }
+  var plain = !event.ctrlKey && !event.metaKey && !event.altKey;
+  if (programState === 'running' && plain && programKeyCodes.indexOf(event.keyCode) >= 0) {
+    event.preventDefault();
+  }
+}
+
+function installKeys() {
+  window.addEventListener('keydown', onKeyEvent, true);
+  window.addEventListener('keyup', onKeyEvent, true);
+}
+
+// ---- Touch ----
+
+// One finger drags as the left mouse button does: the same mouse events, so the same callbacks
+// and the same degrees per pixel. Two fingers pinch: the camera distance divides by the growth
+// of the fingers' distance. GLFW's own touch handling never sees these touches (it would press
+// the button where the mouse last was and drop the moves).
+var fingers = []; // { id, x, y } in client coordinates, in the order they came
+var lastFinger = null; // the finger that left last, where it left
+var dragging = false;
+var pinchDistance = 0;
+
+function sendMouse(type, finger) {
+  canvas.dispatchEvent(new MouseEvent(type, {
+    bubbles: true, cancelable: true, view: window, button: 0,
+    buttons: type === 'mouseup' ? 0 : 1, clientX: finger.x, clientY: finger.y,
+  }));
+}
+
+function fingersApart() {
+  return Math.hypot(fingers[1].x - fingers[0].x, fingers[1].y - fingers[0].y);
+}
+
+// What the fingers on the canvas mean after a change of their number.
+function startGesture() {
+  if (dragging) {
+    sendMouse('mouseup', fingers[0] || lastFinger);
+    dragging = false;
+  }
+  if (fingers.length === 1) {
+    sendMouse('mousedown', fingers[0]);
+    dragging = true;
+  } else if (fingers.length >= 2) {
+    pinchDistance = fingersApart();
+  }
+}
+
+function onTouch(event) {
+  if (event.target !== canvas) {
+    return;
+  }
+  event.preventDefault();
+  event.stopPropagation();
+  if (programState !== 'running') {
+    return;
+  }
+  var before = fingers.length;
+  for (var i = 0; i < event.changedTouches.length; ++i) {
+    var touch = event.changedTouches[i];
+    var at = fingers.findIndex(function (finger) { return finger.id === touch.identifier; });
+    if (event.type === 'touchstart' && at < 0) {
+      fingers.push({ id: touch.identifier, x: touch.clientX, y: touch.clientY });
+    } else if (at >= 0 && event.type === 'touchmove') {
+      fingers[at].x = touch.clientX;
+      fingers[at].y = touch.clientY;
+    } else if (at >= 0) {
+      lastFinger = fingers[at];
+      lastFinger.x = touch.clientX;
+      lastFinger.y = touch.clientY;
+      fingers.splice(at, 1);
+    }
+  }
+  if (event.type !== 'touchmove') {
+    // A drag that loses its finger ends where the finger left.
+    if (dragging && fingers.length === 0) {
+      sendMouse('mouseup', lastFinger);
+      dragging = false;
+    } else if (fingers.length !== before) {
+      startGesture();
+    }
+    return;
+  }
+  if (dragging && fingers.length === 1) {
+    sendMouse('mousemove', fingers[0]);
+  } else if (fingers.length >= 2) {
+    var distance = fingersApart();
+    if (pinchDistance > 0 && distance > 0) {
+      Module._pagePinch(distance / pinchDistance);
+    }
+    pinchDistance = distance;
+  }
+}
+
+function installTouch() {
+  ['touchstart', 'touchmove', 'touchend', 'touchcancel'].forEach(function (type) {
+    window.addEventListener(type, onTouch, { capture: true, passive: false });
+  });
+}
+
+// ---- The page ----
+
+function startPage() {
+  // A right drag moves the camera: no context menu over the picture.
+  canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
+  canvas.addEventListener('webglcontextlost', function (event) {
+    event.preventDefault();
+    setStatus('The WebGL context was lost: reload the page.');
+  });
+  window.addEventListener('error', function (event) {
+    setStatus('Error: ' + event.message);
+  });
+  if (!browserHasWebGl2()) {
+    showNoWebGl2();
+    return;
+  }
+  installKeys();
+  installKeyButtons();
+  installSizeButtons();
+  installTouch();
+  startProgram();
+}
+
+// After the warm-up (warm-up.js), the check's context and the program's take milliseconds.
+warmUpWebGl(startPage);

@@ -75,7 +75,8 @@ npm: deps-web
 	    icosphere_npm_sources
 	cd $(NPM_DIR) && npm pack --loglevel=warn
 
-# The page in headless chromium beside the desktop program: first frame, frame times, size.
+# The page in headless chromium beside the desktop program: Lighthouse scores, first frame,
+# frame times, sizes.
 .PHONY: bench-web
 bench-web: web
 	scripts/install-deps.sh bench

@@ -1,7 +1,8 @@
 // web_bench (make bench-web): the page in headless chromium beside the desktop program on the
-// same machine. Start to first frame, and the frame time at levels 3 and 10 read from each
-// side's own FPS figure, with frames not paced by a display on either side; then the size of
-// what a browser downloads. Medians of a few runs.
+// same machine. Lighthouse's scores (bench/lighthouse); start to first frame, and the frame
+// time at levels 3 and 10 read from each side's own FPS figure, with frames not paced by a
+// display on either side; then the size of each of the site's files, raw and as the compressed
+// copies make web writes beside them. Medians of a few runs.
 #include "BrowserPage.h"
 #include "CellReader.h"
 #include "Harness.h"
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -20,7 +22,9 @@
 namespace {
 
 constexpr int runs = 3;
-constexpr double sizeTargetKb = 400.0;
+// Everything a browser downloads, before compression and with brotli.
+constexpr double rawTargetKb = 400.0;
+constexpr double brotliTargetKb = 130.0;
 // The FPS figure covers the second before it was drawn: wait for two, read the later one.
 constexpr std::chrono::milliseconds fpsSettle{2300};
 const e2e::Rgb yellow{255, 255, 0};
@@ -120,15 +124,61 @@ Summary summarise(const std::function<Run()>& once, const char* side) {
 }
 
 // Kilobytes of 1000 bytes.
-double fileKb(const std::string& name) {
+double fileKb(const std::string& path) {
     struct stat info {};
-    const std::string path = std::string(WEB_SITE_DIR) + "/" + name;
     return stat(path.c_str(), &info) == 0 ? static_cast<double>(info.st_size) / 1000.0 : 0.0;
+}
+
+struct Sizes {
+    double raw = 0.0;
+    double gzip = 0.0;
+    double brotli = 0.0;
+};
+
+bool withinTargets(const Sizes& total) {
+    return total.raw <= rawTargetKb && total.brotli <= brotliTargetKb;
+}
+
+// One row per file of the site (the compressed copies beside them are not files of their own),
+// then the total, which is returned.
+Sizes printSizes() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(WEB_SITE_DIR)) {
+        const std::string extension = entry.path().extension().string();
+        if (entry.is_regular_file() && extension != ".br" && extension != ".gz") {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    std::printf("%-28s %11s %11s %11s\n", "", "raw", "gzip", "brotli");
+    Sizes total;
+    for (const std::string& name : names) {
+        const std::string path = std::string(WEB_SITE_DIR) + "/" + name;
+        const Sizes file = {fileKb(path), fileKb(path + ".gz"), fileKb(path + ".br")};
+        std::printf("%-28s %8.1f KB %8.1f KB %8.1f KB\n", name.c_str(), file.raw, file.gzip,
+                    file.brotli);
+        total.raw += file.raw;
+        total.gzip += file.gzip;
+        total.brotli += file.brotli;
+    }
+    std::printf("%-28s %8.1f KB %8.1f KB %8.1f KB\n", "all files", total.raw, total.gzip,
+                total.brotli);
+    std::printf("%-28s %8.0f KB %11s %8.0f KB   %s\n", "target (at most)", rawTargetKb, "",
+                brotliTargetKb, withinTargets(total) ? "met" : "missed");
+    return total;
 }
 
 } // namespace
 
 int main() {
+    // Lighthouse first, on a machine not yet warm from the runs below; it prints its own table.
+    const std::string lighthouse = std::string(NODE_EXECUTABLE) + " " LIGHTHOUSE_SCRIPT " " +
+                                   WEB_SITE_DIR + " " LIGHTHOUSE_PACKAGES " " +
+                                   std::to_string(runs);
+    std::fflush(stdout);
+    const bool scoresMet = std::system(lighthouse.c_str()) == 0;
+    std::printf("\n");
+
     const Summary page = summarise(pageRun, "page");
     const Summary desktop = summarise(desktopRun, "desktop");
     std::printf("%-28s %14s %14s\n", "", "page", "desktop");
@@ -138,15 +188,12 @@ int main() {
                 desktop.level3Ms);
     std::printf("%-28s %11.2f ms %11.2f ms\n", "frame time, level 10", page.level10Ms,
                 desktop.level10Ms);
-    const double code = fileKb("index.js") + fileKb("index.wasm");
-    std::printf("index.js %.1f KB + index.wasm %.1f KB = %.1f KB (target < %.0f KB): %s\n",
-                fileKb("index.js"), fileKb("index.wasm"), code, sizeTargetKb,
-                code < sizeTargetKb ? "met" : "missed");
-    std::printf("index.html %.1f KB, index.data (the texture) %.1f KB\n", fileKb("index.html"),
-                fileKb("index.data"));
     std::printf(
-        "page: headless chromium, WebGL 2 on SwiftShader, frame rate not limited; desktop: "
-        "Xvfb, Mesa llvmpipe; frame times from each side's FPS figure, medians of %d runs\n",
+        "page: headless chromium, WebGL 2 on SwiftShader, frame rate not limited, from the start "
+        "of the navigation; desktop: Xvfb, Mesa llvmpipe, from the launch; frame times from each "
+        "side's FPS figure, medians of %d runs\n\n",
         runs);
-    return page.level3Ms > 0 && desktop.level3Ms > 0 && code < sizeTargetKb ? 0 : 1;
+
+    const bool sizesMet = withinTargets(printSizes());
+    return scoresMet && sizesMet && page.level3Ms > 0 && desktop.level3Ms > 0 ? 0 : 1;
 }

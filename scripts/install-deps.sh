@@ -4,8 +4,9 @@
 set -euo pipefail
 
 run_pkgs=(cmake make g++ pkg-config libglfw3-dev python3-glad libgl-dev libgl1-mesa-dri libpng-dev)
-# The web page: its toolchain, the browsers its tests drive, and node with npm for the driver.
-web_pkgs=(cmake make python3 emscripten chromium firefox-esr nodejs)
+# The web page: its toolchain, the browsers its tests drive, node with npm for the driver, and
+# the compressors of its files.
+web_pkgs=(cmake make python3 emscripten chromium firefox-esr nodejs brotli gzip)
 test_pkgs=(libgtest-dev xvfb xauth libx11-dev libxtst-dev libxdamage-dev libfreetype-dev fonts-courier-prime valgrind imagemagick assimp-utils nodejs)
 
 case "${1:-run}" in

@@ -283,4 +283,5 @@ function startPage() {
   startProgram();
 }
 
-startPage();
+// After the warm-up (warm-up.js), the check's context and the program's take milliseconds.
+warmUpWebGl(startPage);

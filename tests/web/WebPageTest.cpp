@@ -793,16 +793,22 @@ TEST(WebPageWithoutWebGl2Test, SaysSoInPlaceOfTheCanvasAndNeverStartsTheProgram)
     options.webGl2 = false;
     ASSERT_TRUE(page.start(options)) << page.report();
     ASSERT_TRUE(page.load()) << page.report();
+    // The check comes once the WebGL warm-up (warm-up.js) has answered.
+    ASSERT_EQ(page.evaluate("new Promise((shown) => { const look = () => "
+                            "document.getElementById('no-webgl2').hidden ? setTimeout(look, 20) "
+                            ": shown(true); look(); })"),
+              "true")
+        << page.report();
     EXPECT_EQ(page.evaluate("[canvas.hidden, document.getElementById('no-webgl2').hidden]"),
               "[true,false]");
     const std::string sentence = page.evaluate("document.getElementById('no-webgl2').textContent");
     EXPECT_NE(sentence.find("needs WebGL 2"), std::string::npos) << sentence;
     EXPECT_EQ(page.evaluate("document.getElementById('status').textContent").find("Running"),
               std::string::npos);
-    // Only the page's own script was fetched: no program, no texture.
+    // Only the page's own scripts were fetched: no program.
     EXPECT_EQ(page.evaluate("performance.getEntriesByType('resource')"
                             ".map((entry) => entry.name.split('/').pop())"),
-              "[\"page.js\"]");
+              "[\"warm-up.js\",\"page.js\"]");
     EXPECT_EQ(page.frames(), 0);
     EXPECT_EQ(page.programLines(), std::vector<std::string>());
     EXPECT_EQ(page.axeViolations(), "[]") << page.report();

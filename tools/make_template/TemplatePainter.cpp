@@ -180,6 +180,19 @@ PixelPoint faceCentroid(int face) {
     return {sum.x / 3.0f, sum.y / 3.0f};
 }
 
+// The pixels whose centres can lie in the face, within the image.
+Box faceBounds(int face, const RgbImage& image) {
+    Box box = {image.width, image.height, 0, 0};
+    for (const NetCorner& c : templateFaces[face]) {
+        box.left = std::min(box.left, templateStepX * c.k - 1);
+        box.top = std::min(box.top, templateStepY * c.m - 1);
+        box.right = std::max(box.right, templateStepX * c.k + 1);
+        box.bottom = std::max(box.bottom, templateStepY * c.m + 1);
+    }
+    return {std::max(box.left, 0), std::max(box.top, 0), std::min(box.right, image.width),
+            std::min(box.bottom, image.height)};
+}
+
 } // namespace
 
 int faceAtPixel(int x, int y) {
@@ -192,12 +205,18 @@ int faceAtPixel(int x, int y) {
     return -1;
 }
 
+// Each face over its own bounding box only, the last face first, so that a pixel on an edge two
+// faces share ends with the lower-numbered one, as faceAtPixel gives it. Asking faceAtPixel
+// about every pixel made make_template take 53 ms in all instead of 25 ms; the page paints the
+// template before its program starts.
 void paintFaces(RgbImage& image) {
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            const int face = faceAtPixel(x, y);
-            if (face >= 0) {
-                image.set(x, y, faceColors[face]);
+    for (int face = templateFaceCount - 1; face >= 0; --face) {
+        const Box box = faceBounds(face, image);
+        for (int y = box.top; y < box.bottom; ++y) {
+            for (int x = box.left; x < box.right; ++x) {
+                if (faceHolds(face, {2L * x + 1, 2L * y + 1})) {
+                    image.set(x, y, faceColors[face]);
+                }
             }
         }
     }

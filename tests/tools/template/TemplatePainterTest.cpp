@@ -104,6 +104,26 @@ TEST_F(TemplatePainting, HasTheTextureSize) {
     EXPECT_EQ(painted->rgb.size(), 1024u * 512u * 3u);
 }
 
+// paintFaces paints face by face over bounding boxes; every pixel must still be the colour of
+// the face faceAtPixel names for it, the lowest-numbered where faces share an edge.
+TEST(FaceFill, EveryPixelHasTheColourOfTheFaceThatHoldsIt) {
+    RgbImage image = makeImage(templateWidth, templateHeight, backgroundColor);
+    paintFaces(image);
+    long wrong = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const int face = faceAtPixel(x, y);
+            const Rgb expected = face >= 0 ? faceColors[face] : backgroundColor;
+            if (channels(image.at(x, y)) != channels(expected)) {
+                ADD_FAILURE_AT(__FILE__, __LINE__) << "pixel (" << x << ", " << y << ")";
+                if (++wrong == 5) {
+                    return;
+                }
+            }
+        }
+    }
+}
+
 class FacePainting : public TemplatePainting, public ::testing::WithParamInterface<FaceCase> {};
 
 // Points between the centre (where the number sits) and each corner, well clear of the edges.

@@ -1,0 +1,33 @@
+// Served as warm-up.js, before page.js, which starts with warmUpWebGl(startPage).
+// The page's first WebGL context is by far its slowest: it starts the browser's GPU side
+// (SwiftShader: 600-800 ms), which on the main thread is one task that blocks the page. A worker
+// makes a throwaway context first, off the main thread; the page's WebGL 2 check and the
+// program's own context then take about 15 ms. Without workers or OffscreenCanvas, `then` runs
+// at once and the check pays the cost itself.
+'use strict';
+
+function warmUpWebGl(then) {
+  if (typeof Worker === 'undefined' || typeof OffscreenCanvas === 'undefined') {
+    then();
+    return;
+  }
+  var source = "try { new OffscreenCanvas(1, 1).getContext('webgl2'); } catch (e) {}" +
+               'postMessage(0);';
+  var worker;
+  try {
+    worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
+  } catch (error) {
+    then();
+    return;
+  }
+  var answered = false;
+  function done() {
+    if (!answered) { // once, even should an error follow the answer
+      answered = true;
+      worker.terminate();
+      then();
+    }
+  }
+  worker.onmessage = done;
+  worker.onerror = done;
+}

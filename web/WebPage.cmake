@@ -32,11 +32,6 @@ target_link_options(icosphere PRIVATE
     -sGL_SUPPORT_SIMPLE_ENABLE_EXTENSIONS=0
     -Os)
 
-# make_template still runs at build time as on the desktop, under node (the toolchain's
-# emulator), though the page paints its own texture. Instantiated synchronously: the loader of
-# this emscripten would fetch() the .wasm, which newer node has but cannot use on a file path.
-target_link_options(icosphere_make_template PRIVATE -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0)
-
 # After each link or new page script, the site's files compressed beside them (Compress.cmake).
 find_program(BROTLI_EXECUTABLE brotli REQUIRED)
 find_program(GZIP_EXECUTABLE gzip REQUIRED)

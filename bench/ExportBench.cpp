@@ -4,8 +4,7 @@
 #include "ByteSink.h"
 #include "MeshWriters.h"
 #include "OutputFile.h"
-#include "PngWriter.h"
-#include "TemplatePainter.h"
+#include "TemplatePng.h"
 #include <icosphere/BuildSizes.h>
 #include <icosphere/Icosphere.h>
 
@@ -24,6 +23,11 @@ using icosphere::Icosphere;
 #ifndef BENCH_EXPORT_FOLDER
 #define BENCH_EXPORT_FOLDER "."
 #endif
+
+double fileBytes(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? static_cast<double>(info.st_size) : 0.0;
+}
 
 namespace {
 
@@ -48,16 +52,6 @@ std::map<ExportKey, ExportResult>& exportResults() {
     return results;
 }
 
-const std::vector<unsigned char>& texturePng() {
-    static const std::vector<unsigned char> png = [] {
-        std::vector<unsigned char> bytes;
-        std::string error; // the rows then say nothing of the texture, which is not timed
-        encodePng(paintTemplate(), bytes, error);
-        return bytes;
-    }();
-    return png;
-}
-
 // What the exporter does once the sphere is built: a temporary file beside the name, the
 // writer, the rename.
 bool exportFile(const Icosphere& sphere, Format format, const std::string& path) {
@@ -68,7 +62,7 @@ bool exportFile(const Icosphere& sphere, Format format, const std::string& path)
     ByteSink out(file.stream(), nullptr);
     if (format == Format::ply) {
         writePly(out, sphere);
-    } else if (!writeGlb(out, sphere, gltfJson(sphere, {}, texturePng().size()), texturePng())) {
+    } else if (!writeGlb(out, sphere, gltfJson(sphere, {}, templatePng().size()), templatePng())) {
         return false;
     }
     return out.ok() && file.commit();
@@ -84,11 +78,6 @@ bool writeFloor(const std::vector<unsigned char>& bytes, const std::string& path
     }
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && written && std::rename(temporary.c_str(), path.c_str()) == 0;
-}
-
-double fileBytes(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 ? static_cast<double>(info.st_size) : 0.0;
 }
 
 // Both files are removed after every pair, so each write starts from the same free space and

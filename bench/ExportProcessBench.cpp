@@ -1,6 +1,7 @@
 #include "ExportProcessBench.h"
 
 #include "BenchTable.h"
+#include "ExportBench.h"
 #include "ProcessTools.h"
 
 #include <fcntl.h>
@@ -59,11 +60,6 @@ double runSeconds(std::vector<std::string> arguments, const std::string& log) {
     });
     posix_spawn_file_actions_destroy(&actions);
     return pid < 0 ? -1.0 : seconds;
-}
-
-double fileBytes(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 ? static_cast<double>(info.st_size) : 0.0;
 }
 
 std::string rowName(const ProcessCase& c) {

@@ -11,6 +11,21 @@ if [ "${1:-}" = "--sanitized" ]; then
     # shellcheck source=../tests/sanitizers/env.sh
     . "$root/tests/sanitizers/env.sh" "$build_dir"
 fi
+# Every file a test makes goes into one scratch folder of this run: TEST_TMPDIR for GoogleTest's
+# TempDir(), TMPDIR for mkdtemp, mktemp, node and the browsers. Short, under the machine's /tmp,
+# because the browsers put their sockets there. Removed when the run passes, kept when it fails.
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/icosphere-tests-XXXXXX")
+export TMPDIR="$scratch" TEST_TMPDIR="$scratch"
+finish() {
+    status=$?
+    if [ "$status" -eq 0 ]; then
+        rm -rf "$scratch"
+    else
+        echo "run-tests.sh: the tests' files are kept in $scratch"
+    fi
+    exit "$status"
+}
+trap finish EXIT
 jobs=$(nproc)
 cmd=(ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" "$@")
 if [ -z "${DISPLAY:-}" ]; then

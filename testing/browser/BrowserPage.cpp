@@ -43,8 +43,8 @@ bool BrowserPage::fail(const std::string& message) {
 }
 
 bool BrowserPage::start(const StartOptions& startOptions) {
-    char directory[] = "/tmp/icosphere-web-XXXXXX";
-    if (!mkdtemp(directory)) {
+    std::string directory = std::filesystem::temp_directory_path() / "icosphere-web-XXXXXX";
+    if (!mkdtemp(directory.data())) {
         return fail(std::string("mkdtemp: ") + std::strerror(errno));
     }
     fifoDirectory_ = directory;

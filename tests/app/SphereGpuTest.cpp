@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -115,8 +116,8 @@ TEST_F(SphereGpuTest, SecondUploadReusesNamesAndReplacesContents) {
 class SphereTextureTest : public SphereGpuTest {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/sphere-texture-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = std::filesystem::temp_directory_path() / "sphere-texture-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
     }
     void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }

@@ -28,8 +28,8 @@ constexpr int framesAfterInput = 3;
 class PageSite {
 public:
     PageSite() {
-        char directory[] = "/tmp/icosphere-npm-page-XXXXXX";
-        if (!mkdtemp(directory)) {
+        std::string directory = fs::temp_directory_path() / "icosphere-npm-page-XXXXXX";
+        if (!mkdtemp(directory.data())) {
             error_ = "mkdtemp failed";
             return;
         }

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -124,15 +125,15 @@ protected:
         if (captures.empty()) {
             return;
         }
-        char directory[] = "/tmp/e2e-scene-XXXXXX";
-        if (!mkdtemp(directory)) {
+        std::string directory = std::filesystem::temp_directory_path() / "e2e-scene-XXXXXX";
+        if (!mkdtemp(directory.data())) {
             return;
         }
         const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         for (const auto& [name, image] : captures) {
             std::string file = test + "-" + name + ".ppm";
             std::replace(file.begin(), file.end(), '/', '_');
-            e2e::savePpm(image, std::string(directory) + "/" + file);
+            e2e::savePpm(image, directory + "/" + file);
         }
         std::cout << "Captures saved in " << directory << std::endl;
     }
@@ -430,8 +431,8 @@ TEST_F(SceneTest, SpaceStepsOncePerPress) {
 class ScratchDirectory {
 public:
     ScratchDirectory() {
-        char pattern[] = "/tmp/e2e-scene-XXXXXX";
-        if (mkdtemp(pattern)) {
+        std::string pattern = std::filesystem::temp_directory_path() / "e2e-scene-XXXXXX";
+        if (mkdtemp(pattern.data())) {
             path_ = pattern;
         }
     }

@@ -174,6 +174,8 @@ OutputTarget outputTarget(const std::string& path) {
         target.exists = true;
         target.regular = S_ISREG(info.st_mode);
         target.mode = info.st_mode;
+        target.owner = info.st_uid;
+        target.group = info.st_gid;
         // A special file is opened by the name given; a regular one is replaced where it lies.
         char* real = target.regular ? realpath(path.c_str(), nullptr) : nullptr;
         target.path = real != nullptr ? std::string(real) : path;
@@ -239,6 +241,12 @@ bool OutputFile::openTemporary(const OutputTarget& target) {
     }
     const int descriptor = descriptor_ >= 0 ? descriptor_ : fileno(stream_);
     if (target.exists) {
+        // The replacement keeps the file's owner and group where this process may give them
+        // (root may; others keep at least a group they belong to), then its permission bits.
+        if (fchown(descriptor, target.owner, target.group) != 0 &&
+            fchown(descriptor, static_cast<uid_t>(-1), target.group) != 0) {
+            // Neither may be given: the file is this process's own, as a new one would be.
+        }
         fchmod(descriptor, target.mode & 0777);
     } else if (descriptor_ < 0) {
         // mkstemp makes files for the owner only; a new file gets the usual 0666 less the umask

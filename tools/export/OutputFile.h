@@ -32,6 +32,8 @@ struct OutputTarget {
     bool exists = false;  // something is there (path, then, is the name to open for it)
     bool regular = false; // ... and it is a regular file
     mode_t mode = 0;      // its st_mode, when it exists
+    uid_t owner = 0;      // its owner, when it exists
+    gid_t group = 0;      // its group, when it exists
     int error = 0;        // errno when the path cannot lead anywhere (a loop of links)
 };
 OutputTarget outputTarget(const std::string& path);

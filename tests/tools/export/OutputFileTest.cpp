@@ -112,6 +112,28 @@ TEST_P(OutputFileTest, ReplacesThroughALinkKeepingTheMode) {
     removeFolder(folder);
 }
 
+// Root replacing somebody else's file leaves it theirs: owner, group and mode as they were.
+TEST_P(OutputFileTest, ReplacedFileKeepsItsOwner) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a file to another user";
+    }
+    const std::string folder = makeFolder();
+    const std::string path = folder + "/theirs.ply";
+    writeText(path, "old", 0640);
+    ASSERT_EQ(chown(path.c_str(), 4321, 4322), 0);
+    OutputFile file(GetParam());
+    ASSERT_TRUE(file.open(path)) << file.error();
+    std::fputs("new", file.stream());
+    ASSERT_TRUE(file.commit()) << file.error();
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 4321u);
+    EXPECT_EQ(info.st_gid, 4322u);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(contentOf(path), "new");
+    removeFolder(folder);
+}
+
 // A new file gets the usual 0666 less the umask, whichever temporary it was written to.
 TEST_P(OutputFileTest, NewFileGetsTheUsualMode) {
     const std::string folder = makeFolder();

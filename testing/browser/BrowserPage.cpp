@@ -168,6 +168,11 @@ long BrowserPage::frames() {
     return command("frames", &answer) ? std::atol(answer.c_str()) : -1;
 }
 
+std::string BrowserPage::reload() {
+    std::string answer;
+    return command("reload", &answer) ? answer : std::string();
+}
+
 std::string BrowserPage::evaluate(const std::string& expression) {
     std::string answer;
     return command("eval " + expression, &answer) ? answer : std::string();

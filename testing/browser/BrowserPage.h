@@ -98,6 +98,10 @@ public:
     // axe-core's violations on the page as it is, as a JSON array of "RULE: TARGETS" texts;
     // empty on failure.
     std::string axeViolations();
+    // Reloads the page as a visitor does and waits for its first frame: the responses of the
+    // reload, as a JSON array of "FILE STATUS" texts (" cache" added where the browser's cache
+    // answered alone); empty on failure.
+    std::string reload();
     // The page's value of a JavaScript expression, as JSON text; empty on failure.
     std::string evaluate(const std::string& expression);
 

@@ -12,9 +12,9 @@
 // Commands: open [QUERY] | load [QUERY] | viewport WIDTH HEIGHT SCALE [mobile] [touch] |
 // frames | waitframes N | key [MODIFIER+]NAME | move X Y | down left|right | up left|right |
 // touchstart X Y [X2 Y2] | touchmove X Y [X2 Y2] | touchend [COUNT] | click SELECTOR |
-// focus SELECTOR | capture FILE.ppm | eval EXPRESSION | axe | quit
+// focus SELECTOR | capture FILE.ppm | eval EXPRESSION | axe | reload | quit
 // Positions are CSS pixels from the canvas's top-left corner. touchend lifts the fingers last
-// put down, COUNT of them or all.
+// put down, COUNT of them or all. reload answers with the responses of a visitor's reload.
 import { createReadStream, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
@@ -233,6 +233,24 @@ async function main() {
         await touches.pop().end();
       }
       return '';
+    },
+    // Reloads the page as a visitor does, then waits for the program's first frame. The answer:
+    // every response from the site's server (not the page's own blob: URLs) as "FILE STATUS",
+    // with " cache" when the browser's cache answered it without asking the server.
+    async reload() {
+      const responses = [];
+      const record = (response) => {
+        if (!response.url().startsWith(url)) {
+          return;
+        }
+        const file = new URL(response.url()).pathname.split('/').pop() || 'index.html';
+        responses.push(`${file} ${response.status()}${response.fromCache() ? ' cache' : ''}`);
+      };
+      page.on('response', record);
+      await page.reload({ waitUntil: 'load' });
+      await waitForFrames(page, 1);
+      page.off('response', record);
+      return JSON.stringify(responses);
     },
     async focus(selector) {
       await page.focus(selector);

@@ -779,6 +779,22 @@ TEST_F(ShortPageTest, TabMovesTheFocusAndSpaceActsOnTheProgramOnly) {
     EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
 }
 
+// The server's validators at work in a real browser: a reload asks for every file again and is
+// answered "not modified" (or from the browser's cache) for each, the texture painted again.
+TEST_F(WebPageTest, ReloadTransfersNoFileAgain) {
+    const std::string responses = page.reload();
+    ASSERT_FALSE(responses.empty()) << page.report();
+    for (const char* file : {"index.html", "page.js", "index.js", "index.wasm"}) {
+        EXPECT_NE(responses.find(std::string("\"") + file + " "), std::string::npos)
+            << file << " was not asked for: " << responses;
+    }
+    for (const char* fetched : {" 200", " 206"}) {
+        EXPECT_EQ(responses.find(std::string(fetched) + "\""), std::string::npos)
+            << "a file came again whole: " << responses;
+    }
+    EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
+}
+
 TEST_F(WebPageTest, AxeFindsNoViolationWhileRunningNorOnceEnded) {
     EXPECT_EQ(page.axeViolations(), "[]") << page.report();
     ASSERT_TRUE(page.key("Escape")) << page.report();

@@ -102,6 +102,9 @@ public:
     // reload, as a JSON array of "FILE STATUS" texts (" cache" added where the browser's cache
     // answered alone); empty on failure.
     std::string reload();
+    // Runs `script` in every document loaded from now on, before the page's own scripts (to
+    // take away what some browsers lack, say).
+    bool runBeforePage(const std::string& script) { return command("before " + script); }
     // The page's value of a JavaScript expression, as JSON text; empty on failure.
     std::string evaluate(const std::string& expression);
 

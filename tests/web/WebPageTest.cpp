@@ -802,6 +802,36 @@ TEST_F(WebPageTest, AxeFindsNoViolationWhileRunningNorOnceEnded) {
     EXPECT_EQ(page.axeViolations(), "[]") << page.report();
 }
 
+// Browsers without what the WebGL warm-up uses (workers, OffscreenCanvas, or a worker from a
+// blob: URL, which a content policy may refuse): the page starts the program all the same.
+struct WarmUpCase {
+    const char* name;
+    const char* script; // run before the page's own scripts
+};
+
+class WebPageWithoutWarmUpTest : public ::testing::TestWithParam<WarmUpCase> {};
+
+TEST_P(WebPageWithoutWarmUpTest, StartsTheProgramAllTheSame) {
+    web::BrowserPage page;
+    ASSERT_TRUE(page.start()) << page.report();
+    ASSERT_TRUE(page.runBeforePage(GetParam().script)) << page.report();
+    ASSERT_TRUE(page.open()) << page.report();
+    ASSERT_TRUE(page.waitForFrames(framesAfterInput)) << page.report();
+    EXPECT_TRUE(page.waitForProgramLine("GLFW window is created: 500x500 (Framebuffer: 500x500)"))
+        << page.report();
+    EXPECT_EQ(page.evaluate("document.getElementById('status').textContent"), "\"Running.\"");
+    EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Browsers, WebPageWithoutWarmUpTest,
+    ::testing::Values(
+        WarmUpCase{"NoWorkers", "delete window.Worker;"},
+        WarmUpCase{"NoOffscreenCanvas", "delete window.OffscreenCanvas;"},
+        WarmUpCase{"WorkerRefused",
+                   "window.Worker = function () { throw new Error('refused by policy'); };"}),
+    [](const ::testing::TestParamInfo<WarmUpCase>& info) { return info.param.name; });
+
 // Chromium with WebGL 2 turned off: the page says so and never starts the program.
 TEST(WebPageWithoutWebGl2Test, SaysSoInPlaceOfTheCanvasAndNeverStartsTheProgram) {
     web::BrowserPage page;

@@ -1,11 +1,10 @@
 #include "MeshWriters.h"
 
-#include "ChunkPipeline.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 using icosphere::FloatArray;
 using icosphere::Icosphere;
@@ -15,15 +14,13 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
 
 namespace {
 
-// PLY's vertices and faces are turned in chunks of 256 KiB: small enough to stay in the core's
-// cache until the kernel copies them out, large enough that the two threads seldom wait on
-// each other (64 KiB chunks gained nothing over filling and writing in turn).
-constexpr std::size_t kChunkBytes = std::size_t{256} << 10;
+// PLY's vertices and faces are turned a chunk at a time into one buffer, written out before the
+// next is made: 1.22-1.38x the floor at levels 200 and 400. A second thread filling the next
+// chunk meanwhile paid nothing once the records were cheap to make (1 MiB: 1.08-1.63x).
+constexpr std::size_t kChunkBytes = std::size_t{1024} << 10;
 constexpr std::size_t kFloatsPerVertex = 8; // the interleaved layout
 constexpr std::size_t kVertexBytes = kFloatsPerVertex * sizeof(float);
 constexpr std::size_t kFaceBytes = 1 + 3 * sizeof(std::uint32_t); // count byte, three indices
-constexpr std::size_t kChunkVertices = kChunkBytes / kVertexBytes;
-constexpr std::size_t kChunkFaces = kChunkBytes / kFaceBytes;
 constexpr std::size_t kTextChunk = std::size_t{1} << 20;
 
 // The one material of the OBJ's .mtl, named as the glTF's.
@@ -32,10 +29,6 @@ constexpr const char* kMaterialName = "template";
 constexpr std::uint32_t kGlbMagic = 0x46546C67;     // "glTF"
 constexpr std::uint32_t kGlbJsonChunk = 0x4E4F534A; // "JSON"
 constexpr std::uint32_t kGlbBinChunk = 0x004E4942;  // "BIN\0"
-
-std::size_t chunksOf(std::size_t items, std::size_t perChunk) {
-    return (items + perChunk - 1) / perChunk;
-}
 
 std::size_t padTo4(std::size_t size) {
     return (size + 3) & ~std::size_t{3};
@@ -166,53 +159,66 @@ std::string plyHeader(const Icosphere& sphere, const std::string& textureFile) {
 
 // One interleaved vertex as PLY's record: position and normal in the frame, t from the bottom.
 // The library's frame is copied as it lies: built value by value, as the turned one must be,
-// its records took 1.9x as long (level 400 flat: 72 ms against 38 ms).
+// its records took 1.9x as long (level 400 flat: 72 ms against 38 ms). The turned values go
+// straight into the record, one by one: built on the stack and read back as a block, every
+// record waited for its own stores (store forwarding fails): 2.0x the floor against 1.55x at
+// level 200 flat.
 void plyVertex(const float* from, MeshFrame frame, unsigned char* to) {
-    const float t = 1.0f - from[kFloatsPerVertex - 1];
+    const auto put = [to](std::size_t index, float value) {
+        std::memcpy(to + index * sizeof(float), &value, sizeof value);
+    };
     if (frame == MeshFrame::zUp) {
         std::memcpy(to, from, kVertexBytes - sizeof(float));
     } else {
-        float turned[6];
-        inFrame(from, frame, turned);
-        inFrame(from + 3, frame, turned + 3);
-        std::memcpy(to, turned, sizeof turned);
-        std::memcpy(to + sizeof turned, from + 6, sizeof(float));
+        float position[3];
+        float normal[3];
+        inFrame(from, frame, position);
+        inFrame(from + 3, frame, normal);
+        put(0, position[0]);
+        put(1, position[1]);
+        put(2, position[2]);
+        put(3, normal[0]);
+        put(4, normal[1]);
+        put(5, normal[2]);
+        put(6, from[6]);
     }
-    std::memcpy(to + kVertexBytes - sizeof(float), &t, sizeof(float));
+    put(7, 1.0f - from[kFloatsPerVertex - 1]);
 }
 
-// PLY turns vertices and faces chunk by chunk, each on a second thread while the one before it
-// is written: reading the arrays takes about as long as the kernel's copy into the file (levels
-// 200 and 400, flat and smooth: 1.75-1.94x the floor in turn, 1.25-1.43x side by side).
+// Writes `items` records of `recordBytes` each, made a chunk at a time by
+// `fill(first, count, to)`; stops at the sink's first failure, which the sink keeps.
+template <typename Fill>
+void writeRecords(ByteSink& out, std::size_t items, std::size_t recordBytes, const Fill& fill) {
+    const std::size_t perChunk = kChunkBytes / recordBytes;
+    std::vector<unsigned char> chunk(perChunk * recordBytes);
+    for (std::size_t first = 0; first < items && out.ok(); first += perChunk) {
+        const std::size_t count = std::min(perChunk, items - first);
+        fill(first, count, chunk.data());
+        out.write(chunk.data(), count * recordBytes);
+    }
+}
+
 void writePlyVertices(ByteSink& out, const Icosphere& sphere, MeshFrame frame) {
-    const FloatArray& vertices = sphere.interleaved();
-    const std::size_t vertexCount = sphere.vertexCount();
-    writeChunks(out, chunksOf(vertexCount, kChunkVertices), kChunkBytes,
-                [&](std::size_t index, unsigned char* buffer) {
-                    const std::size_t first = index * kChunkVertices;
-                    const std::size_t count = std::min(kChunkVertices, vertexCount - first);
-                    const float* from = vertices.data() + first * kFloatsPerVertex;
-                    for (std::size_t v = 0; v < count; ++v, from += kFloatsPerVertex) {
-                        plyVertex(from, frame, buffer + v * kVertexBytes);
-                    }
-                    return count * kVertexBytes;
-                });
+    const float* vertices = sphere.interleaved().data();
+    writeRecords(out, sphere.vertexCount(), kVertexBytes,
+                 [&](std::size_t first, std::size_t count, unsigned char* to) {
+                     const float* from = vertices + first * kFloatsPerVertex;
+                     for (std::size_t v = 0; v < count; ++v) {
+                         plyVertex(from + v * kFloatsPerVertex, frame, to + v * kVertexBytes);
+                     }
+                 });
 }
 
 void writePlyFaces(ByteSink& out, const Icosphere& sphere) {
     const std::uint32_t* indices = sphere.indices().data();
-    const std::size_t faceCount = sphere.triangleCount();
-    writeChunks(out, chunksOf(faceCount, kChunkFaces), kChunkBytes,
-                [&](std::size_t index, unsigned char* buffer) {
-                    const std::size_t first = index * kChunkFaces;
-                    const std::size_t count = std::min(kChunkFaces, faceCount - first);
-                    for (std::size_t f = 0; f < count; ++f) {
-                        unsigned char* face = buffer + f * kFaceBytes;
-                        face[0] = 3;
-                        std::memcpy(face + 1, indices + 3 * (first + f), kFaceBytes - 1);
-                    }
-                    return count * kFaceBytes;
-                });
+    writeRecords(out, sphere.triangleCount(), kFaceBytes,
+                 [&](std::size_t first, std::size_t count, unsigned char* to) {
+                     for (std::size_t f = 0; f < count; ++f) {
+                         unsigned char* face = to + f * kFaceBytes;
+                         face[0] = 3;
+                         std::memcpy(face + 1, indices + 3 * (first + f), kFaceBytes - 1);
+                     }
+                 });
 }
 
 } // namespace

@@ -10,6 +10,9 @@ namespace icosphere {
 // The largest level a model can be built at: its index count, 60 n^2, and with it every count
 // and vertex number the model reports, must fit in 32 bits (60 * 8461^2 does not).
 constexpr int maxSubdivision = 8460;
+static_assert(60ull * maxSubdivision * maxSubdivision <= 0xFFFFFFFFull &&
+                  60ull * (maxSubdivision + 1) * (maxSubdivision + 1) > 0xFFFFFFFFull,
+              "maxSubdivision is the largest level whose index count fits 32 bits");
 
 // The sizes of one build, flat or smooth. All counts are exact, and equal what the built model
 // reports:

@@ -1,6 +1,7 @@
 #include "TestFiles.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,18 @@ std::vector<unsigned char> readFile(const std::string& path) {
     }
     std::fclose(f);
     return bytes;
+}
+
+bool writeText(const std::string& path, const std::string& text, mode_t mode) {
+    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (descriptor < 0) {
+        return false;
+    }
+    const bool written =
+        write(descriptor, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    // fchmod: the umask may have narrowed the mode open gave a new file.
+    const bool moded = fchmod(descriptor, mode) == 0;
+    return close(descriptor) == 0 && written && moded;
 }
 
 std::uint32_t u32At(const std::vector<unsigned char>& bytes, std::size_t offset) {

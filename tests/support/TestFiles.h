@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -8,6 +10,8 @@
 
 // The whole file; empty when it cannot be read.
 std::vector<unsigned char> readFile(const std::string& path);
+// Writes `text` as the whole file at `path`, its permission bits `mode`; false when it cannot.
+bool writeText(const std::string& path, const std::string& text, mode_t mode);
 // The little-endian 32-bit value at `offset` (which must leave four bytes).
 std::uint32_t u32At(const std::vector<unsigned char>& bytes, std::size_t offset);
 

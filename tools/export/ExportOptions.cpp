@@ -12,8 +12,8 @@ constexpr std::uint64_t kMax32 = 0xFFFFFFFFu;
 // Room in a .glb for everything but the mesh: the headers, the JSON chunk (a few KiB) and the
 // texture PNG (tens of KiB). The writer checks the real total as well.
 constexpr std::uint64_t kGlbReserve = std::uint64_t{1} << 20;
-// Levels are searched up to here; far beyond any level whose counts fit in 32 bits.
-constexpr int kLevelSearchEnd = 1 << 20;
+// What a level of more than seven digits reads as: beyond every level that fits.
+constexpr int kLevelTooLarge = 1 << 20;
 // The radii whose every written number is finite and true: the builds square coordinates, which
 // overflow to inf (and then nan) from about 1.8e19 and fall below the normal floats under about
 // 1e-19, where positions come out a tenth off the sphere before turning to nan near 1e-22.
@@ -39,7 +39,7 @@ std::string lowerCase(std::string text) {
     return text;
 }
 
-// A whole number, perhaps negative; values out of range come out as 0 or kLevelSearchEnd, so
+// A whole number, perhaps negative; values out of range come out as 0 or kLevelTooLarge, so
 // that the range check refuses them with the rest.
 bool parseLevel(const std::string& text, int& level) {
     const bool negative = !text.empty() && text[0] == '-';
@@ -52,7 +52,7 @@ bool parseLevel(const std::string& text, int& level) {
     if (negative || digits == 0) {
         level = 0;
     } else {
-        level = digits > 7 ? kLevelSearchEnd
+        level = digits > 7 ? kLevelTooLarge
                            : static_cast<int>(std::strtol(text.c_str() + significant, nullptr, 10));
     }
     return true;
@@ -161,8 +161,8 @@ const char* formatName(MeshFormat format) {
 }
 
 int largestLevel(bool smooth, MeshFormat format) {
-    int low = 1; // fits
-    int high = kLevelSearchEnd;
+    int low = 1;                              // fits
+    int high = icosphere::maxSubdivision + 1; // does not
     while (high - low > 1) {
         const int middle = low + (high - low) / 2;
         (fits(middle, smooth, format) ? low : high) = middle;

@@ -223,7 +223,11 @@ void writePlyFaces(ByteSink& out, const Icosphere& sphere) {
 
 } // namespace
 
-void writeObj(ByteSink& out, const Icosphere& sphere, MeshFrame frame) {
+void writeObj(ByteSink& out, const Icosphere& sphere, MeshFrame frame,
+              const std::string& materialFile) {
+    if (!materialFile.empty()) {
+        out.write("mtllib " + materialFile + "\nusemtl " + kMaterialName + "\n");
+    }
     TextChunks text(out);
     text.add("# icosphere-export: level ");
     text.add(std::uint64_t(sphere.subdivision()));
@@ -290,7 +294,9 @@ std::string gltfJson(const Icosphere& sphere, const GltfLinks& links, std::size_
         "\"rotation\":[-0.7071067811865476,0,0,0.7071067811865476]}],"
         "\"meshes\":[{\"name\":\"icosphere\",\"primitives\":[{\"attributes\":"
         "{\"POSITION\":0,\"NORMAL\":1,\"TEXCOORD_0\":2},\"indices\":3,\"material\":0}]}],"
-        "\"materials\":[{\"name\":\"template\",\"pbrMetallicRoughness\":"
+        "\"materials\":[{\"name\":\"" +
+        std::string(kMaterialName) +
+        "\",\"pbrMetallicRoughness\":"
         "{\"baseColorTexture\":{\"index\":0},\"metallicFactor\":0}}],"
         "\"textures\":[{\"sampler\":0,\"source\":0}],"
         "\"samplers\":[{\"magFilter\":9729,\"minFilter\":9987,\"wrapS\":33071,\"wrapT\":33071}],";
@@ -362,10 +368,6 @@ std::string sidecarName(const std::string& stem, const char* extension) {
         c = plain ? c : '_';
     }
     return name + "." + extension;
-}
-
-std::string objMaterialLines(const std::string& mtlName) {
-    return "mtllib " + mtlName + "\nusemtl " + kMaterialName + "\n";
 }
 
 std::string mtlText(const std::string& pngName) {

@@ -15,8 +15,11 @@
 // node make, a rotation, so winding and texture coordinates stay as they are.
 enum class MeshFrame { yUp, zUp };
 
-// OBJ text: v, vt (t from the bottom), vn and one f line with 1-based v/vt/vn per triangle.
-void writeObj(ByteSink& out, const icosphere::Icosphere& sphere, MeshFrame frame = MeshFrame::yUp);
+// OBJ text: v, vt (t from the bottom), vn and one f line with 1-based v/vt/vn per triangle. A
+// `materialFile` (the .mtl beside it, see mtlText) is tied to it first: mtllib, and usemtl of its
+// one material, which every face then has.
+void writeObj(ByteSink& out, const icosphere::Icosphere& sphere, MeshFrame frame = MeshFrame::yUp,
+              const std::string& materialFile = {});
 // Binary little-endian PLY: x y z nx ny nz s t floats per vertex (t from the bottom), then a
 // list of three 32-bit indices per face. A `textureFile` (the PNG beside it) is named in the
 // header as `comment TextureFile NAME`, the line MeshLab and assimp read.
@@ -50,9 +53,6 @@ std::uint64_t glbBytes(const icosphere::Icosphere& sphere, const std::string& js
 // percent-escapes in URIs (assimp among them) then find the file as well.
 std::string sidecarName(const std::string& stem, const char* extension);
 
-// The lines that tie an OBJ to the .mtl `mtlName` beside it, written before the mesh: mtllib, and
-// usemtl of its one material, which every face after it then has.
-std::string objMaterialLines(const std::string& mtlName);
 // That .mtl: the one material, white and without highlights, with the template PNG `pngName`
 // beside it as its diffuse texture (map_Kd).
 std::string mtlText(const std::string& pngName);

@@ -239,7 +239,7 @@ bool OutputFile::openTemporary(const OutputTarget& target) {
         !openNamed(folder)) {
         return false;
     }
-    const int descriptor = descriptor_ >= 0 ? descriptor_ : fileno(stream_);
+    const int descriptor = fileno(stream_);
     if (target.exists) {
         // The replacement keeps the file's owner and group where this process may give them
         // (root may; others keep at least a group they belong to), then its permission bits.

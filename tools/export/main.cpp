@@ -89,19 +89,16 @@ Beside besideMesh(const std::string& output, const char* extension) {
 // another (-o sphere.bin for a .gltf, or a name that links to another). Nothing is written then.
 bool filesDistinct(const ExportOptions& options, const std::vector<const Beside*>& beside,
                    std::string& error) {
-    std::vector<std::string> paths = {options.output};
+    // Compared as the files they lead to, through every link.
+    std::vector<std::string> targets = {outputTarget(options.output).path};
     std::vector<std::string> labels = {""};
     for (const Beside* file : beside) {
-        paths.push_back(file->path);
+        targets.push_back(outputTarget(file->path).path);
         labels.push_back(std::string("the .") + file->extension);
     }
-    std::vector<std::string> targets;
-    for (const std::string& path : paths) {
-        targets.push_back(outputTarget(path).path);
-    }
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        for (std::size_t j = i + 1; j < paths.size(); ++j) {
-            if (paths[i] != paths[j] && targets[i] != targets[j]) {
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        for (std::size_t j = i + 1; j < targets.size(); ++j) {
+            if (targets[i] != targets[j]) {
                 continue;
             }
             const std::string what = i == 0 ? labels[j] : labels[i] + " and " + labels[j];
@@ -126,22 +123,15 @@ bool writeWhole(OutputFile& file, const void* data, std::size_t size, std::strin
     return out.ok();
 }
 
-// The names an OBJ or PLY refers to the files beside it by; empty for a bare mesh.
-struct MeshLinks {
-    std::string material; // OBJ's .mtl
-    std::string texture;  // PLY's .png
-};
-
+// `linked`: the name of the file beside the mesh that it refers to (OBJ's .mtl, PLY's .png);
+// empty for a bare mesh.
 void writeMesh(ByteSink& out, const Icosphere& sphere, const ExportOptions& options,
-               const MeshLinks& links) {
+               const std::string& linked) {
     const MeshFrame frame = options.zUp ? MeshFrame::zUp : MeshFrame::yUp;
     if (options.format == MeshFormat::obj) {
-        if (!links.material.empty()) {
-            out.write(objMaterialLines(links.material));
-        }
-        writeObj(out, sphere, frame);
+        writeObj(out, sphere, frame, linked);
     } else {
-        writePly(out, sphere, frame, links.texture);
+        writePly(out, sphere, frame, linked);
     }
 }
 
@@ -191,11 +181,7 @@ int exportStream(const ExportOptions& options) {
     const Icosphere sphere = buildSphere(options);
     progress.setTotal(streamBytes(sphere, options.format));
     ByteSink out(mesh.stream(), &progress);
-    MeshLinks links;
-    if (textured) {
-        (obj ? links.material : links.texture) = (obj ? material : texture).name;
-    }
-    writeMesh(out, sphere, options, links);
+    writeMesh(out, sphere, options, textured ? (obj ? material : texture).name : std::string());
     progress.finish();
     if (!out.ok()) {
         return report(cannotWrite(options.output, std::strerror(out.error())), 1);

@@ -687,14 +687,6 @@ std::string describe(const std::string& path) {
     return S_ISFIFO(info.st_mode) ? "fifo" : S_ISSOCK(info.st_mode) ? "socket" : "folder";
 }
 
-void writeText(const std::string& path, const std::string& text, mode_t mode) {
-    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    ASSERT_GE(descriptor, 0) << path << ": " << std::strerror(errno);
-    ASSERT_EQ(write(descriptor, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    fchmod(descriptor, mode);
-    close(descriptor);
-}
-
 // A Unix socket bound at `path`, kept open while the test runs; -1 when it cannot be made.
 int bindSocket(const std::string& path) {
     sockaddr_un address{};
@@ -746,7 +738,7 @@ TEST_P(ExportTargetsTest, TheTargetStaysWhatItIs) {
         const std::string path = folder + "/" + made.name;
         switch (made.kind) {
         case Made::file:
-            writeText(path, made.content, made.mode);
+            ASSERT_TRUE(writeText(path, made.content, made.mode));
             break;
         case Made::link:
             ASSERT_EQ(symlink(made.content.c_str(), path.c_str()), 0);
@@ -973,7 +965,7 @@ TEST_P(ExportInterruptTest, LeavesTheFolderAsItWas) {
     std::free(real);
     // An older file of the name, and the .mtl and .png an OBJ has beside it (open from the start).
     for (const char* name : {"s.obj", "s.mtl", "s.png"}) {
-        writeText(folder + "/" + name, "old", 0644);
+        ASSERT_TRUE(writeText(folder + "/" + name, "old", 0644));
     }
     const std::set<std::string> before = entriesOf(folder);
     e2e::LaunchOptions options;

@@ -29,23 +29,8 @@ std::string makeFolder() {
 }
 
 std::string contentOf(const std::string& path) {
-    std::string text;
-    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-        char buffer[256];
-        for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
-            text.append(buffer, count);
-        }
-        std::fclose(file);
-    }
-    return text;
-}
-
-void writeText(const std::string& path, const std::string& text, mode_t mode) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr) << path;
-    std::fputs(text.c_str(), file);
-    std::fclose(file);
-    chmod(path.c_str(), mode);
+    const std::vector<unsigned char> bytes = readFile(path);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 mode_t modeOf(const std::string& path) {
@@ -92,7 +77,7 @@ class OutputFileTest : public ::testing::TestWithParam<Temporary> {};
 // stays; while the file is written, the unnamed path shows nothing in the folder at all.
 TEST_P(OutputFileTest, ReplacesThroughALinkKeepingTheMode) {
     const std::string folder = makeFolder();
-    writeText(folder + "/real.obj", "old", 0600);
+    ASSERT_TRUE(writeText(folder + "/real.obj", "old", 0600));
     ASSERT_EQ(symlink("real.obj", (folder + "/s.obj").c_str()), 0);
     OutputFile file(GetParam());
     ASSERT_TRUE(file.open(folder + "/s.obj")) << file.error();
@@ -119,7 +104,7 @@ TEST_P(OutputFileTest, ReplacedFileKeepsItsOwner) {
     }
     const std::string folder = makeFolder();
     const std::string path = folder + "/theirs.ply";
-    writeText(path, "old", 0640);
+    ASSERT_TRUE(writeText(path, "old", 0640));
     ASSERT_EQ(chown(path.c_str(), 4321, 4322), 0);
     OutputFile file(GetParam());
     ASSERT_TRUE(file.open(path)) << file.error();
@@ -168,7 +153,7 @@ class OutputFileSignalTest : public ::testing::TestWithParam<SignalCase> {};
 TEST_P(OutputFileSignalTest, NamedTemporariesGoWithTheSignal) {
     const SignalCase& c = GetParam();
     const std::string folder = makeFolder();
-    writeText(folder + "/a.obj", "old", 0644);
+    ASSERT_TRUE(writeText(folder + "/a.obj", "old", 0644));
     const pid_t pid = fork();
     if (pid == 0) {
         if (c.ignoredAtStart) {

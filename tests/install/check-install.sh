@@ -18,6 +18,13 @@ fail() {
     exit 1
 }
 
+# Runs a build step with its output kept in the scratch folder, shown (its end) when it fails.
+quietly() { # what, command...
+    local what=$1
+    shift
+    "$@" >"$scratch/step.log" 2>&1 || fail "$what failed: $(tail -20 "$scratch/step.log")"
+}
+
 here=$(cd "$(dirname "$0")" && pwd)
 : "${SOURCE_DIR:?}" "${BUILD_DIR:?}" "${CXX:?}" "${CMAKE_GENERATOR:?}"
 export CMAKE_GENERATOR
@@ -63,7 +70,7 @@ case "${1:-}" in
 install)
     prefix=${3:?PREFIX}
     rm -rf "$prefix"
-    cmake --install "$2" --prefix "$prefix" >>"$scratch/steps.log"
+    quietly "the install" cmake --install "$2" --prefix "$prefix"
     for file in include/icosphere/{BuildSizes,Icosphere,SharedVertexMap,Vec,VecMath,Mat4,BmpReader}.h \
         lib/libicosphere_{geometry,math,image}.a lib/pkgconfig/icosphere.pc \
         lib/cmake/icosphere/icosphere{Config,ConfigVersion,Targets}.cmake; do
@@ -86,12 +93,13 @@ install)
 find-package)
     prefix=$(copy_prefix "${2:?PREFIX}")
     cp -a "$SOURCE_DIR/examples" "$scratch/example-source"
-    cmake -S "$scratch/example-source" -B "$scratch/example" -DCMAKE_PREFIX_PATH="$prefix" \
-        -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF -DCMAKE_CXX_COMPILER="$CXX" \
-        -DCMAKE_CXX_FLAGS="$CONSUMER_FLAGS" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >>"$scratch/steps.log"
+    quietly "the example's configure" cmake -S "$scratch/example-source" -B "$scratch/example" \
+        -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
+        -DCMAKE_CXX_COMPILER="$CXX" -DCMAKE_CXX_FLAGS="$CONSUMER_FLAGS" \
+        -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
     grep -qx "icosphere_DIR:PATH=$prefix/lib/cmake/icosphere" "$scratch/example/CMakeCache.txt" ||
         fail "find_package did not take icosphere from the prefix"
-    cmake --build "$scratch/example" >>"$scratch/steps.log"
+    quietly "the example's build" cmake --build "$scratch/example"
     expect_output "$scratch/example/sphere_counts" "level 3: 128 vertices, 180 triangles, 540 indices"
     expect_no_tree_paths "$scratch/example"
     ;;
@@ -104,25 +112,24 @@ pkg-config)
     expect_output "$scratch/consumer" "$consumer_output"
     ;;
 subdirectory)
-    cmake -S "$here/consumer" -B "$scratch/build" -DICOSPHERE_SOURCE_DIR="$SOURCE_DIR" \
-        -DCMAKE_CXX_COMPILER="$CXX" -DCMAKE_DISABLE_FIND_PACKAGE_glfw3=ON \
-        -DCMAKE_DISABLE_FIND_PACKAGE_OpenGL=ON >>"$scratch/steps.log"
+    quietly "the consumer's configure" cmake -S "$here/consumer" -B "$scratch/build" \
+        -DICOSPHERE_SOURCE_DIR="$SOURCE_DIR" -DCMAKE_CXX_COMPILER="$CXX" \
+        -DCMAKE_DISABLE_FIND_PACKAGE_glfw3=ON -DCMAKE_DISABLE_FIND_PACKAGE_OpenGL=ON
     ! grep -q '^GLAD_EXECUTABLE' "$scratch/build/CMakeCache.txt" || fail "the configure looked for glad"
     [ -z "$(find "$scratch/build" -name run)" ] || fail "a run folder appeared in the consumer's build"
-    cmake --build "$scratch/build" -j 2 >>"$scratch/steps.log"
+    quietly "the consumer's build" cmake --build "$scratch/build" -j 2
     expect_output "$scratch/build/consumer" "$consumer_output"
     ;;
 without-app)
     # The exporter needs no GL: the source tree without the program builds and installs it, and
     # neither OpenGL, GLFW nor glad is looked for.
-    log="$scratch/without-app.log"
-    cmake -S "$SOURCE_DIR" -B "$scratch/build" --no-warn-unused-cli -DICOSPHERE_APP=OFF \
-        -DICOSPHERE_TESTS=OFF -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER="$CXX" \
-        -DCMAKE_CXX_FLAGS="$CONSUMER_FLAGS" -DCMAKE_DISABLE_FIND_PACKAGE_glfw3=ON \
-        -DCMAKE_DISABLE_FIND_PACKAGE_OpenGL=ON >"$log" || fail "the configure failed: $(cat "$log")"
+    quietly "the configure" cmake -S "$SOURCE_DIR" -B "$scratch/build" --no-warn-unused-cli \
+        -DICOSPHERE_APP=OFF -DICOSPHERE_TESTS=OFF -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_CXX_COMPILER="$CXX" -DCMAKE_CXX_FLAGS="$CONSUMER_FLAGS" \
+        -DCMAKE_DISABLE_FIND_PACKAGE_glfw3=ON -DCMAKE_DISABLE_FIND_PACKAGE_OpenGL=ON
     ! grep -q '^GLAD_EXECUTABLE' "$scratch/build/CMakeCache.txt" || fail "the configure looked for glad"
-    cmake --build "$scratch/build" -j 2 >"$log" || fail "the build failed: $(tail -20 "$log")"
-    cmake --install "$scratch/build" --prefix "$scratch/prefix" >"$log"
+    quietly "the build" cmake --build "$scratch/build" -j 2
+    quietly "the install" cmake --install "$scratch/build" --prefix "$scratch/prefix"
     [ ! -e "$scratch/prefix/bin/icosphere" ] || fail "bin/icosphere is installed without the program"
     expect_exporter_runs "$scratch/prefix"
     ;;

@@ -1,28 +1,25 @@
 // The native library's warm build time, the floor of the npm package's build rows:
-//   npm_native_warm LEVEL flat|smooth ROUNDS
+//   npm_native_warm LEVEL flat|smooth
 // rebuilds one model (setSubdivision, into memory the previous build already touched) and
-// prints the median, least and most milliseconds of ROUNDS builds, each round lasting at
-// least 20 ms of repeated builds.
+// prints the milliseconds of one build, averaged over one round of at least 20 ms of repeated
+// builds. The benchmark alternates such rounds with the module's own.
 #include <icosphere/Icosphere.h>
 
 #include <malloc.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <vector>
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: npm_native_warm LEVEL flat|smooth ROUNDS\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: npm_native_warm LEVEL flat|smooth\n");
         return 2;
     }
     const int level = std::atoi(argv[1]);
     const bool smooth = std::strcmp(argv[2], "smooth") == 0;
-    const int rounds = std::max(1, std::atoi(argv[3]));
     // Warm as the module's memory is: freed arrays stay in the heap for the next build, never
     // handed back to the system and faulted in afresh (as in the geometry benchmark).
     mallopt(M_MMAP_MAX, 0);
@@ -41,16 +38,11 @@ int main(int argc, char** argv) {
         }
         builds *= 2;
     }
-    std::vector<double> times;
-    for (int r = 0; r < rounds; ++r) {
-        const Clock::time_point start = Clock::now();
-        for (int i = 0; i < builds; ++i) {
-            sphere.setSubdivision(level);
-        }
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count() /
-                        builds);
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < builds; ++i) {
+        sphere.setSubdivision(level);
     }
-    std::sort(times.begin(), times.end());
-    std::printf("%.6f %.6f %.6f\n", times[times.size() / 2], times.front(), times.back());
+    std::printf("%.6f\n",
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count() / builds);
     return 0;
 }

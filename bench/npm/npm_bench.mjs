@@ -82,12 +82,12 @@ function measure(contenders) {
 
 // One round of the native library's warm builds, in a process of its own (npm_native_warm).
 function nativeWarmMs(level, smooth) {
-  const child = spawnSync(nativeWarm, [String(level), smooth ? 'smooth' : 'flat', '1'],
+  const child = spawnSync(nativeWarm, [String(level), smooth ? 'smooth' : 'flat'],
                           { encoding: 'utf8' });
   if (child.status !== 0) {
     throw new Error(`${nativeWarm}: ${child.stderr}`);
   }
-  return Number(child.stdout.trim().split(' ')[0]);
+  return Number(child.stdout.trim());
 }
 
 // Our build alone and the native one, in alternating rounds.
@@ -106,11 +106,7 @@ const ms = (t) => `${t.median.toFixed(t.median < 1 ? 3 : 1)} [${t.least.toFixed(
                   `${t.most.toFixed(t.most < 1 ? 3 : 1)}]`;
 const pad = (text, width) => String(text).padEnd(width);
 const verdict = (met) => (met ? 'met' : 'MISSED');
-const lines = [];
-const say = (line) => {
-  lines.push(line);
-  console.log(line);
-};
+const say = (line) => console.log(line);
 const header = (theirName) =>
   say(`${pad('row', 24)}${pad('ours: build ms', 24)}${pad('hand-over ms (faults)', 24)}` +
       `${pad('ours: total ms', 24)}${pad(theirName + ' ms', 28)}${pad('x total', 9)}x build`);
@@ -190,11 +186,12 @@ say('');
 const bytes = (file) => readFileSync(join(packageDir, file));
 const kb = (n) => `${(n / 1000).toFixed(1)} KB`;
 const wasm = bytes('icosphere.wasm'), js = bytes('index.js'), adapter = bytes('three.js');
+const gzipped = (file) => gzipSync(file, { level: 9 }).length;
 const raw = wasm.length + js.length;
-const gzip = gzipSync(wasm, { level: 9 }).length + gzipSync(js, { level: 9 }).length;
-say(`sizes: icosphere.wasm ${kb(wasm.length)} (gzip ${kb(gzipSync(wasm, { level: 9 }).length)}), ` +
-    `index.js ${kb(js.length)} (gzip ${kb(gzipSync(js, { level: 9 }).length)}), ` +
-    `three.js adapter ${kb(adapter.length)} (gzip ${kb(gzipSync(adapter, { level: 9 }).length)})`);
+const gzip = gzipped(wasm) + gzipped(js);
+say(`sizes: icosphere.wasm ${kb(wasm.length)} (gzip ${kb(gzipped(wasm))}), ` +
+    `index.js ${kb(js.length)} (gzip ${kb(gzipped(js))}), ` +
+    `three.js adapter ${kb(adapter.length)} (gzip ${kb(gzipped(adapter))})`);
 targets.push(`.wasm + JS: ${kb(raw)} raw (target <= 50 KB): ${verdict(raw <= 50000)}; ` +
              `${kb(gzip)} gzip (target <= 20 KB): ${verdict(gzip <= 20000)}`);
 say('');

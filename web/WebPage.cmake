@@ -16,7 +16,7 @@ set_target_properties(icosphere PROPERTIES
     OUTPUT_NAME index
     SUFFIX .html
     RUNTIME_OUTPUT_DIRECTORY ${ICOSPHERE_WEB_OUTPUT_DIR}
-    LINK_DEPENDS "${WEB_SHELL};${WEB_PAGE_SCRIPT};${WEB_PAGE_GLFW}")
+    LINK_DEPENDS "${WEB_SHELL};${WEB_PAGE_GLFW}")
 target_sources(icosphere PRIVATE ${CMAKE_CURRENT_LIST_DIR}/PaintedTexture.cpp)
 target_link_libraries(icosphere PRIVATE icosphere_template_painter)
 # The program asks for no WebGL extension: enabling them all on a new context cost 57 ms of

@@ -8,6 +8,7 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
+import { chromiumFlags } from '../../testing/browser/chromium_flags.mjs';
 import { startServer } from '../../web/serve.mjs';
 
 const targets = {
@@ -43,14 +44,7 @@ async function main() {
   const { launch } = await import(
     pathToFileURL(join(packages, 'node_modules', 'chrome-launcher/dist/index.js')).href);
   const { server, url } = await startServer(site, 0);
-  const chromeFlags = [
-    '--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--no-first-run',
-  ];
-  if (process.getuid && process.getuid() === 0) {
-    chromeFlags.push('--no-sandbox');
-  }
+  const chromeFlags = ['--headless=new', ...chromiumFlags()];
 
   let missed = false;
   const { version } = JSON.parse(

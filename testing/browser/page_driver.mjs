@@ -23,6 +23,7 @@ import { join } from 'node:path';
 import { createInterface } from 'node:readline';
 
 import { startServer } from '../../web/serve.mjs';
+import { chromiumFlags } from './chromium_flags.mjs';
 
 // Generous: on two cores the page (SwiftShader) and the desktop program (llvmpipe) share them.
 const frameTimeoutMs = 90000;
@@ -108,14 +109,7 @@ async function waitForFrames(page, count) {
 }
 
 function chromiumArguments(profile, bench, noWebGl2) {
-  const args = [
-    '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--no-first-run', `--user-data-dir=${profile}`, '--window-size=1100,1000',
-  ];
-  if (process.getuid && process.getuid() === 0) {
-    args.push('--no-sandbox');
-  }
+  const args = [...chromiumFlags(), `--user-data-dir=${profile}`, '--window-size=1100,1000'];
   if (bench) {
     // Frames as fast as they can be drawn, not paced by a display.
     args.push('--disable-gpu-vsync', '--disable-frame-rate-limit');

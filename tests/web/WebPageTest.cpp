@@ -427,7 +427,8 @@ void PrintTo(const SceneCase& sceneCase, std::ostream* out) {
     *out << sceneCase.name;
 }
 
-std::string caseName(const ::testing::TestParamInfo<SceneCase>& info) {
+// Every table of cases here names its cases in `name`.
+template <typename Case> std::string caseName(const ::testing::TestParamInfo<Case>& info) {
     return info.param.name;
 }
 
@@ -473,8 +474,10 @@ TEST_P(WebSceneTest, ShowsTheDesktopSphere) {
     expectDesktopScene(GetParam().steps, GetParam().name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Web, WebSceneTest, ::testing::ValuesIn(desktopInputCases), caseName);
-INSTANTIATE_TEST_SUITE_P(Page, WebSceneTest, ::testing::ValuesIn(pageInputCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Web, WebSceneTest, ::testing::ValuesIn(desktopInputCases),
+                         caseName<SceneCase>);
+INSTANTIATE_TEST_SUITE_P(Page, WebSceneTest, ::testing::ValuesIn(pageInputCases),
+                         caseName<SceneCase>);
 
 class FirefoxSceneTest : public FirefoxPageTest, public ::testing::WithParamInterface<SceneCase> {};
 
@@ -483,7 +486,7 @@ TEST_P(FirefoxSceneTest, ShowsTheDesktopSphere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Firefox, FirefoxSceneTest, ::testing::ValuesIn(desktopInputCases),
-                         caseName);
+                         caseName<SceneCase>);
 
 // SPACE and D, pressed as keys or with the page's buttons.
 struct PressCase {
@@ -528,7 +531,7 @@ INSTANTIATE_TEST_SUITE_P(Space, WebPressTest,
                          ::testing::Values(PressCase{"Key", keyTaps("Space", "space")},
                                            PressCase{"Button",
                                                      buttonPresses("#next-level", "space")}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         caseName<PressCase>);
 
 void WebPageTest::expectDesktopDrawModes(const Step& d) {
     ASSERT_TRUE(startDesktop());
@@ -568,7 +571,7 @@ INSTANTIATE_TEST_SUITE_P(D, WebDrawModeTest,
                          ::testing::Values(PressCase{"Key", keyTaps("d", "d")},
                                            PressCase{"Button",
                                                      buttonPresses("#drawing-mode", "d")}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         caseName<PressCase>);
 
 TEST_F(FirefoxPageTest, DrawModesLookLikeTheDesktopAndComeBackToTheFirstImage) {
     expectDesktopDrawModes(keyTaps("d", "d"));
@@ -830,7 +833,7 @@ INSTANTIATE_TEST_SUITE_P(
         WarmUpCase{"NoOffscreenCanvas", "delete window.OffscreenCanvas;"},
         WarmUpCase{"WorkerRefused",
                    "window.Worker = function () { throw new Error('refused by policy'); };"}),
-    [](const ::testing::TestParamInfo<WarmUpCase>& info) { return info.param.name; });
+    caseName<WarmUpCase>);
 
 // Chromium with WebGL 2 turned off: the page says so and never starts the program.
 TEST(WebPageWithoutWebGl2Test, SaysSoInPlaceOfTheCanvasAndNeverStartsTheProgram) {

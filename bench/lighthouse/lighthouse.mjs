@@ -4,7 +4,8 @@
 //   node lighthouse.mjs SITE_DIRECTORY NODE_PACKAGES_DIRECTORY [RUNS]
 // NODE_PACKAGES_DIRECTORY holds node_modules with lighthouse, installed from this folder's lock
 // file. Exits 1 when a median misses its target, 2 when Lighthouse could not run.
-import { readFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
@@ -45,6 +46,10 @@ async function main() {
     pathToFileURL(join(packages, 'node_modules', 'chrome-launcher/dist/index.js')).href);
   const { server, url } = await startServer(site, 0);
   const chromeFlags = ['--headless=new', ...chromiumFlags()];
+  // Each chromium's socket folder goes into a scratch folder of this run, removed at its end:
+  // chrome-launcher's kill leaves them behind in the machine's temporary folder otherwise.
+  const scratch = mkdtempSync(join(tmpdir(), 'icosphere-lighthouse-'));
+  const envVars = { ...process.env, TMPDIR: scratch };
 
   let missed = false;
   const { version } = JSON.parse(
@@ -54,7 +59,7 @@ async function main() {
     const scores = {};
     const timings = {};
     for (let run = 0; run < runs; ++run) {
-      const chrome = await launch({ chromePath: '/usr/bin/chromium', chromeFlags });
+      const chrome = await launch({ chromePath: '/usr/bin/chromium', chromeFlags, envVars });
       try {
         const result = await lighthouse(`${url}index.html`,
                                          { port: chrome.port, logLevel: 'error', output: 'json' },
@@ -99,6 +104,7 @@ async function main() {
   console.log('chromium: headless, WebGL 2 on SwiftShader; Lighthouse throttling: its presets\'' +
               ' own (simulated)');
   server.close();
+  rmSync(scratch, { recursive: true, force: true });
   process.exit(missed ? 1 : 0);
 }
 

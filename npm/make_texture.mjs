@@ -1,5 +1,6 @@
-// The package's template texture, at build time: reads the painter's 24-bit BMP, writes it as an
-// 8-bit RGB PNG and as texture.js, a module that holds the same PNG bytes in base64.
+// The package's template texture, at build time: reads the painter's 24-bit BMP, writes it as a
+// PNG (palette colour, the same pixels as icosphere-export's RGB one) and as texture.js, a
+// module that holds the same PNG bytes in base64.
 //   node make_texture.mjs TEMPLATE.bmp OUTPUT.png OUTPUT.js
 import { readFileSync, writeFileSync } from 'node:fs';
 import { deflateSync } from 'node:zlib';
@@ -64,43 +65,65 @@ function paeth(a, b, c) {
   return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
 }
 
-// Each row with the filter whose output has the smallest sum of magnitudes, as libpng picks.
-function filteredRows({ width, height, rgb }) {
-  const stride = width * 3;
-  const out = Buffer.alloc(height * (stride + 1));
-  const candidate = new Uint8Array(stride);
+// The image as palette indices, one byte a pixel, and the palette (R, G, B each): the net has a
+// few flat colours, and a third of the bytes to deflate makes a third of the file.
+function indexed({ width, height, rgb }) {
+  const slots = new Map();
+  const indices = new Uint8Array(width * height);
+  for (let i = 0; i < indices.length; ++i) {
+    const colour = (rgb[3 * i] << 16) | (rgb[3 * i + 1] << 8) | rgb[3 * i + 2];
+    if (!slots.has(colour)) {
+      slots.set(colour, slots.size);
+    }
+    indices[i] = slots.get(colour);
+  }
+  if (slots.size > 256) {
+    throw new Error(`${bmpPath}: ${slots.size} colours, more than a PNG palette holds`);
+  }
+  const palette = Buffer.alloc(3 * slots.size);
+  for (const [colour, slot] of slots) {
+    palette.set([colour >> 16, (colour >> 8) & 0xff, colour & 0xff], 3 * slot);
+  }
+  return { width, height, indices, palette };
+}
+
+// Every row of one-byte pixels through one filter type (0 none, 1 sub, 2 up, 3 average,
+// 4 Paeth), each row led by its type.
+function filteredRows({ width, height, indices }, filter) {
+  const out = Buffer.alloc(height * (width + 1));
+  const none = new Uint8Array(width);
   for (let y = 0; y < height; ++y) {
-    const row = rgb.subarray(y * stride, (y + 1) * stride);
-    const above = y > 0 ? rgb.subarray((y - 1) * stride, y * stride) : new Uint8Array(stride);
-    let best = Infinity;
-    for (let filter = 0; filter < 5; ++filter) {
-      let cost = 0;
-      for (let i = 0; i < stride; ++i) {
-        const a = i >= 3 ? row[i - 3] : 0, b = above[i], c = i >= 3 ? above[i - 3] : 0;
-        const predicted = [0, a, b, (a + b) >> 1, paeth(a, b, c)][filter];
-        candidate[i] = (row[i] - predicted) & 0xff;
-        cost += candidate[i] < 128 ? candidate[i] : 256 - candidate[i];
-      }
-      if (cost < best) {
-        best = cost;
-        out[y * (stride + 1)] = filter;
-        out.set(candidate, y * (stride + 1) + 1);
-      }
+    const row = indices.subarray(y * width, (y + 1) * width);
+    const above = y > 0 ? indices.subarray((y - 1) * width, y * width) : none;
+    out[y * (width + 1)] = filter;
+    for (let x = 0; x < width; ++x) {
+      const a = x > 0 ? row[x - 1] : 0, b = above[x], c = x > 0 ? above[x - 1] : 0;
+      const predicted = [0, a, b, (a + b) >> 1, paeth(a, b, c)][filter];
+      out[y * (width + 1) + 1 + x] = (row[x] - predicted) & 0xff;
     }
   }
   return out;
 }
 
-function encodePng(image) {
+// The smallest of the five single-filter encodings (for this net: no filter).
+function smallestPixelData(image) {
+  const encodings = [0, 1, 2, 3, 4].map(
+    (filter) => deflateSync(filteredRows(image, filter), { level: 9, memLevel: 9 }));
+  return encodings.reduce((best, next) => (next.length < best.length ? next : best));
+}
+
+function encodePng(rgbImage) {
+  const image = indexed(rgbImage);
   const header = Buffer.alloc(13);
   header.writeUInt32BE(image.width, 0);
   header.writeUInt32BE(image.height, 4);
-  header.set([8, 2, 0, 0, 0], 8); // 8 bits, RGB, deflate, adaptive filters, no interlace
+  header.set([8, 3, 0, 0, 0], 8); // 8-bit palette indices, deflate, filter method 0, no interlace
   return Buffer.concat([
     Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
     chunk('IHDR', header),
     chunk('sRGB', Buffer.from([0])), // perceptual, as libpng's simplified API marks its files
-    chunk('IDAT', deflateSync(filteredRows(image), { level: 9, memLevel: 9 })),
+    chunk('PLTE', image.palette),
+    chunk('IDAT', smallestPixelData(image)),
     chunk('IEND', Buffer.alloc(0)),
   ]);
 }

@@ -51,3 +51,46 @@ export function createIcosphereGeometry(options = {}) {
   geometry.userData = { level: sphere.level, smooth: sphere.smooth, radius: sphere.radius };
   return geometry;
 }
+
+// The template texture. Its bytes (23 KB) come from their own module, imported only here, so
+// that bundlers split it off and the geometry's download stays as small as it was.
+import { SRGBColorSpace, Texture } from 'three';
+
+/**
+ * The 1024 x 512 net of the 20 faces (icosphere-wasm/texture's PNG) as a THREE.Texture for the
+ * geometry's uv, decoded by the browser: an <img> where there is a document, an ImageBitmap in
+ * a worker. Its colour space is sRGB, as the PNG's is.
+ */
+export async function loadIcosphereTexture() {
+  const { templatePng } = await import('./texture.js');
+  const blob = new Blob([templatePng], { type: 'image/png' });
+  let texture;
+  if (typeof document !== 'undefined') {
+    texture = new Texture(await decodeImage(blob));
+  } else if (typeof createImageBitmap === 'function') {
+    // WebGL uploads an ImageBitmap as it is, whatever flipY says: decode it flipped instead,
+    // which is what flipY does to an <img>, so the uv are the same either way.
+    texture = new Texture(await createImageBitmap(blob, {
+      imageOrientation: 'flipY', premultiplyAlpha: 'none', colorSpaceConversion: 'none',
+    }));
+    texture.flipY = false;
+  } else {
+    throw new Error('loadIcosphereTexture: no image decoder here (no document, no ' +
+                    'createImageBitmap); in node, take the PNG bytes from icosphere-wasm/texture');
+  }
+  texture.colorSpace = SRGBColorSpace;
+  texture.needsUpdate = true;
+  return texture;
+}
+
+async function decodeImage(blob) {
+  const url = URL.createObjectURL(blob);
+  const image = new Image();
+  image.src = url;
+  try {
+    await image.decode();
+  } finally {
+    URL.revokeObjectURL(url);
+  }
+  return image;
+}

@@ -1,6 +1,6 @@
 // The README's three.js example, as written, in headless chromium (ReadmeTest.sh serves it from
 // a project with the packed package installed): its first picture shows the desktop program's
-// first frame, the same face at the centre and a disk of the same size.
+// first frame: the same faces at the centre and around it, a disk of the same size.
 #include "BrowserPage.h"
 #include "Harness.h"
 #include "PictureMatch.h"
@@ -17,6 +17,26 @@ using browser_match::expectSameCentreFace;
 using browser_match::expectSameDisk;
 
 constexpr int framesAfterLoad = 3;
+
+// Points inside faces around the centre in the program's first frame (0 above, 18 left, 2
+// right): a texture upside down keeps face 1 at the centre, but not these.
+struct Probe {
+    const char* name;
+    int x;
+    int y;
+};
+const Probe probes[] = {{"above the centre", 250, 125}, {"left", 120, 230}, {"right", 370, 230}};
+
+void expectSameFaceAt(const e2e::RgbImage& web, const e2e::RgbImage& desk, const Probe& probe) {
+    const scene::FaceFit deskFit =
+        scene::fitFace(desk.at(probe.x, probe.y), scene::ambientFactor, scene::fullDiffuseFactor);
+    EXPECT_GE(scene::faceShare(web, probe.x, probe.y, 9, deskFit.face, scene::ambientFactor,
+                               scene::fullDiffuseFactor),
+              0.8)
+        << probe.name << ": the desktop shows " << scene::describe(deskFit) << ", the page "
+        << scene::describe(scene::fitFace(web.at(probe.x, probe.y), scene::ambientFactor,
+                                          scene::fullDiffuseFactor));
+}
 
 TEST(ReadmeThreeTest, ExampleDrawsTheProgramsFirstFrame) {
     const char* site = std::getenv("README_SITE_DIR");
@@ -37,6 +57,9 @@ TEST(ReadmeThreeTest, ExampleDrawsTheProgramsFirstFrame) {
     ASSERT_EQ(web.height, desk.height) << "the example's canvas is not the program's 500 x 500";
     expectSameCentreFace(web, desk, "first frame");
     expectSameDisk(web, desk, "first frame");
+    for (const Probe& probe : probes) {
+        expectSameFaceAt(web, desk, probe);
+    }
     EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
 
     desktop.window().keyTap("Escape");

@@ -77,8 +77,8 @@ TEST(NpmTextureTest, IsThePaintersImage) {
     const RgbImage painted = paintTemplate();
     for (const Source& source : sources) {
         const std::string bytes = source.bytes();
-        ASSERT_FALSE(bytes.empty()) << source.name << ": not found in " << packageDir
-                                    << " (build it with \"make npm\")";
+        ASSERT_FALSE(bytes.empty())
+            << source.name << ": not found in " << packageDir << " (build it with \"make npm\")";
         std::string error;
         const RgbImage decoded = decodePng(bytes, error);
         ASSERT_EQ(error, "") << source.name;

@@ -1,7 +1,8 @@
 # The template texture for the package: the program's own painter, compiled to WebAssembly and
 # run under node at build time, writes the 1024 x 512 net as a BMP (there is no libpng here);
-# make_texture.mjs encodes it as PNG with node's zlib and writes texture.js, which embeds the
-# PNG's bytes so that no bundler has a file to find.
+# make_texture.mjs encodes it as a palette PNG with node's zlib (the same pixels as the
+# exporter's) and writes texture.js, which embeds the PNG's bytes so that no bundler has a file
+# to find.
 find_program(NODE_EXECUTABLE node REQUIRED)
 if(NOT TARGET icosphere_template_painter)
     add_subdirectory(${PROJECT_SOURCE_DIR}/tools/make_template

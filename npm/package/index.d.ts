@@ -75,11 +75,15 @@ export interface IcosphereArrays<Indices extends Uint16Array | Uint32Array = Uin
 export interface IcosphereCounts {
   /** The radius as used: rounded to single precision. */
   radius: number;
+  /** The level as asked for. */
   level: number;
+  /** Whether vertices are shared (smooth) or each triangle's own (flat). */
   smooth: boolean;
+  /** Vertices: 60 · level² flat; fewer smooth, where the net's seams are the only splits. */
   vertexCount: number;
+  /** Indices: three per triangle. */
   indexCount: number;
-  /** 20 · level². */
+  /** Triangles: 20 · level². */
   triangleCount: number;
 }
 
@@ -91,6 +95,9 @@ export type Icosphere<
   Names extends IcosphereArrayName = IcosphereArrayName,
   Indices extends Uint16Array | Uint32Array = Uint32Array,
 > = IcosphereCounts & Pick<IcosphereArrays<Indices>, Names>;
+
+// A declaration file exports every top-level name unless it says `export {}` (at its end): these
+// two are the module's own.
 
 /** Every array name, the arrays a build gives when none are named. */
 type AllArrays = readonly ['positions', 'normals', 'texCoords', 'indices', 'interleaved'];
@@ -141,8 +148,11 @@ export declare function wasmMemoryBytes(): number;
 
 /** A build's counts and the most memory it holds at once, known before it is made. */
 export interface IcosphereSizes {
+  /** The build's vertexCount. */
   vertexCount: number;
+  /** The build's triangleCount, 20 · level². */
   triangleCount: number;
+  /** The build's indexCount, three per triangle. */
   indexCount: number;
   /** Bytes of the module's memory the build holds at its peak. */
   peakBytes: number;
@@ -152,4 +162,11 @@ export interface IcosphereSizes {
  * The sizes of a build at { level, smooth } (defaults 1 and false), without building it; level
  * may be any from 1 to maxLevel, as these are counts, not memory.
  */
-export declare function icosphereSizes(options?: { level?: number; smooth?: boolean }): IcosphereSizes;
+export declare function icosphereSizes(options?: {
+  /** An integer from 1 to maxLevel; default 1. */
+  level?: number;
+  /** Default false. */
+  smooth?: boolean;
+}): IcosphereSizes;
+
+export {};

@@ -24,6 +24,8 @@ import {
   type IcosphereGeometryOptions,
 } from 'icosphere-wasm/three';
 import { templatePng } from 'icosphere-wasm/texture';
+// @ts-expect-error the declarations' own helper types are no part of the API
+import type { AllArrays } from 'icosphere-wasm';
 import { BufferGeometry, Mesh, MeshBasicMaterial, SRGBColorSpace, Texture } from 'three';
 
 // exactly<T>()(value) compiles only when value's type is T itself, not a sub- or supertype.

@@ -32,8 +32,9 @@ export interface IcosphereGeometryOptions {
 export declare function createIcosphereGeometry(options?: IcosphereGeometryOptions): BufferGeometry;
 
 /**
- * The 1024 × 512 template of the icosahedron's 20-face net as a texture for
- * createIcosphereGeometry()'s uvs: colorSpace SRGBColorSpace, loaded from the package's own
- * PNG bytes.
+ * The 1024 × 512 template of the icosahedron's 20-face net (icosphere-wasm/texture's PNG) as a
+ * texture for createIcosphereGeometry()'s uvs: colorSpace SRGBColorSpace, oriented for them.
+ * Decoded by the browser, in a page or a worker; in node, where there is no image decoder, it
+ * rejects: take the PNG's bytes from icosphere-wasm/texture instead.
  */
 export declare function loadIcosphereTexture(): Promise<Texture>;

@@ -104,10 +104,12 @@ type AllArrays = readonly ['positions', 'normals', 'texCoords', 'indices', 'inte
 
 // A literal list (a tuple) says exactly which arrays there are; a list known only as an array of
 // names may hold any of them, so those are optional.
-type IcosphereOf<Names extends readonly IcosphereArrayName[], Indices extends Uint16Array | Uint32Array> =
-  number extends Names['length']
-    ? IcosphereCounts & Partial<Pick<IcosphereArrays<Indices>, Names[number]>>
-    : Icosphere<Names[number], Indices>;
+type IcosphereOf<
+  Names extends readonly IcosphereArrayName[],
+  Indices extends Uint16Array | Uint32Array,
+> = number extends Names['length']
+  ? IcosphereCounts & Partial<Pick<IcosphereArrays<Indices>, Names[number]>>
+  : Icosphere<Names[number], Indices>;
 
 /**
  * Loads the WebAssembly module; await it once before building. No source: the module embedded

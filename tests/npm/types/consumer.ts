@@ -29,9 +29,11 @@ import type { AllArrays } from 'icosphere-wasm';
 import { BufferGeometry, Mesh, MeshBasicMaterial, SRGBColorSpace, Texture } from 'three';
 
 // exactly<T>()(value) compiles only when value's type is T itself, not a sub- or supertype.
-type Equal<A, B> = (<V>() => V extends A ? 1 : 2) extends <V>() => V extends B ? 1 : 2 ? true : false;
+type Equal<A, B> =
+  (<V>() => V extends A ? 1 : 2) extends <V>() => V extends B ? 1 : 2 ? true : false;
 function exactly<Expected>() {
-  return <Actual>(value: Actual, ...exact: Equal<Actual, Expected> extends true ? [] : ['differs']) => {
+  type Exact<Actual> = Equal<Actual, Expected> extends true ? [] : ['differs'];
+  return <Actual>(value: Actual, ...exact: Exact<Actual>) => {
     void value, exact;
   };
 }

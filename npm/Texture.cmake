@@ -34,12 +34,6 @@ add_custom_command(
     DEPENDS ${TEMPLATE_BMP} ${CMAKE_CURRENT_SOURCE_DIR}/make_texture.mjs
     COMMENT "Encoding the sphere texture as icosahedron_template.png and texture.js"
     VERBATIM)
-add_custom_command(
-    OUTPUT ${ICOSPHERE_NPM_OUTPUT_DIR}/texture.d.ts
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/package/texture.d.ts
-            ${ICOSPHERE_NPM_OUTPUT_DIR}/texture.d.ts
-    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/package/texture.d.ts
-    VERBATIM)
 add_custom_target(icosphere_npm_texture
-                  DEPENDS ${TEMPLATE_PNG} ${TEXTURE_JS} ${ICOSPHERE_NPM_OUTPUT_DIR}/texture.d.ts)
+                  DEPENDS ${TEMPLATE_PNG} ${TEXTURE_JS})
 add_dependencies(icosphere_npm_sources icosphere_npm_texture)

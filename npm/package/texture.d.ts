@@ -1,5 +1,5 @@
 /**
- * The bytes of icosahedron_template.png: the 1024 x 512 net of the sphere's 20 faces, the
- * texture createIcosphere's texCoords (and the three.js adapter's uv) are laid out for.
+ * The PNG file of the 1024 × 512 template of the icosahedron's 20-face net, the texture the
+ * spheres' texCoords map (the same image as icosphere-wasm/icosahedron_template.png).
  */
 export declare const templatePng: Uint8Array;

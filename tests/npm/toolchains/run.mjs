@@ -107,19 +107,44 @@ async function serve(directory) {
   return { url, close: () => new Promise((resolve) => server.close(resolve)) };
 }
 
+// Any warning of a build fails the test: it is what a user's build log would show them.
+function requireCleanLog(tool, messages) {
+  if (messages.length > 0) {
+    throw new Error(`${tool}'s log is not clean: ${messages.map(oneLine).join('; ')}`);
+  }
+}
+
+// Vite's warnings and errors, kept for requireCleanLog; its info lines are not read.
+function viteLogger(vite, messages) {
+  const logger = vite.createLogger('warn', { allowClearScreen: false });
+  logger.warn = (message) => messages.push(message);
+  logger.warnOnce = logger.warn;
+  logger.error = (message) => messages.push(message);
+  return logger;
+}
+
 async function viteDev(vite, app) {
+  const messages = [];
   const server = await vite.createServer({
-    root: app, configFile: false, logLevel: 'warn', clearScreen: false,
+    root: app, configFile: false, customLogger: viteLogger(vite, messages), clearScreen: false,
     server: { host: '127.0.0.1', port: 0, strictPort: true },
   });
   await server.listen();
-  return { url: server.resolvedUrls.local[0], close: () => server.close() };
+  return {
+    url: server.resolvedUrls.local[0],
+    // The dev server transforms on request: its log is complete once the page has loaded.
+    checkLog: () => requireCleanLog('the Vite dev server', messages),
+    close: () => server.close(),
+  };
 }
 
 async function viteBuild(vite, app) {
   const outDir = join(app, 'dist');
-  await vite.build({ root: app, configFile: false, logLevel: 'warn', clearScreen: false,
-    build: { outDir } });
+  const messages = [];
+  // three.js alone is over Vite's 500 kB chunk notice, which says nothing of this package.
+  await vite.build({ root: app, configFile: false, customLogger: viteLogger(vite, messages),
+    clearScreen: false, build: { outDir, chunkSizeWarningLimit: 2000 } });
+  requireCleanLog('vite build', messages);
   return serve(outDir);
 }
 
@@ -134,8 +159,9 @@ function distFolder(app) {
 async function esbuildBundle(load, app, format) {
   const esbuild = await load('esbuild');
   const dist = distFolder(app);
-  await esbuild.build({ entryPoints: [join(app, 'main.js')], bundle: true, format,
-    platform: 'browser', outfile: join(dist, 'main.js'), logLevel: 'warning' });
+  const result = await esbuild.build({ entryPoints: [join(app, 'main.js')], bundle: true, format,
+    platform: 'browser', outfile: join(dist, 'main.js'), logLevel: 'silent' });
+  requireCleanLog('esbuild', result.warnings.map((warning) => warning.text));
   return serve(dist);
 }
 
@@ -143,17 +169,18 @@ async function rollupBundle(load, app) {
   const { rollup } = await load('rollup');
   const { nodeResolve } = await load('@rollup/plugin-node-resolve');
   const dist = distFolder(app);
+  const messages = [];
   const bundle = await rollup({
     input: join(app, 'main.js'), plugins: [nodeResolve({ browser: true })],
-    onwarn: (warning) => console.log(`rollup: ${warning.message}`),
+    onwarn: (warning) => messages.push(warning.message),
   });
   // A folder, not a file: the package's dynamic imports become chunks of their own.
   await bundle.write({ dir: dist, entryFileNames: 'main.js', format: 'es' });
   await bundle.close();
+  requireCleanLog('rollup', messages);
   return serve(dist);
 }
 
-// Any warning fails: it is what a user's build log would show them.
 async function webpackBundle(load, app) {
   const { default: webpack } = await load('webpack');
   const dist = distFolder(app);
@@ -169,11 +196,8 @@ async function webpackBundle(load, app) {
   });
   await new Promise((resolve) => compiler.close(resolve));
   const { errors, warnings } = stats.toJson({ all: false, errors: true, warnings: true });
-  const problems = [...errors, ...warnings].map(
-      (p) => `${p.moduleName || ''} ${p.loc || ''} ${p.message.split('\n')[0]}`.trim());
-  if (problems.length > 0) {
-    throw new Error(`webpack's build log is not clean: ${problems.join('; ')}`);
-  }
+  requireCleanLog('webpack', [...errors, ...warnings].map(
+      (p) => `${p.moduleName || ''} ${p.loc || ''} ${p.message.split('\n')[0]}`.trim()));
   return serve(dist);
 }
 
@@ -307,7 +331,9 @@ async function runToolchain(scratch) {
   const load = await toolLoader(scratch);
   const site = await entry(load, app);
   try {
-    return await checkPage(load, scratch, site);
+    const outcome = await checkPage(load, scratch, site);
+    site.checkLog?.();
+    return outcome;
   } finally {
     await site.close();
   }

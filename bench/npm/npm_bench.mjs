@@ -9,14 +9,15 @@
 import { spawnSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { availableParallelism, cpus, tmpdir } from 'node:os';
+import { availableParallelism, cpus, loadavg, tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
 
 import { chromiumFlags } from '../../testing/browser/chromium_flags.mjs';
 import { startServer } from '../../web/serve.mjs';
-import { makeBench, median, ms, pad, speedRows, threeTables, verdict } from './bench_rows.js';
+import { makeBench, median, ms, oursBuild, oursWhole, pad, speedRows, threeTables, verdict }
+  from './bench_rows.js';
 
 const benchDir = dirname(fileURLToPath(import.meta.url));
 // Freed blocks stay in glibc's heap, never handed back and faulted in afresh (as the native
@@ -99,9 +100,8 @@ async function fourByFourTable(bench, ours, packagesDir) {
   for (let k = 1; k <= 7; ++k) {
     const level = 2 ** k;
     const result = await bench.measure({
-      build: () => ours.createIcosphere({ level, smooth: true, arrays: [] }),
-      whole: () => ours.createIcosphere({ level, smooth: true,
-                                           arrays: ['positions', 'normals', 'texCoords', 'indices'] }),
+      build: oursBuild(ours, level, true),
+      whole: oursWhole(ours, level, true),
       icosphere: () => npmIcosphere(k),
       primitive: () => primitiveIcosphere({ radius: 1, subdivisions: k }),
     });
@@ -132,7 +132,7 @@ function nativeTable(bench, ours, nativeWarm) {
   let worst = 0;
   for (const smooth of [false, true]) {
     for (const level of [10, 50, 100, 200]) {
-      const build = () => ours.createIcosphere({ level, smooth, arrays: [] });
+      const build = oursBuild(ours, level, smooth);
       const count = bench.repetitions(build);
       const wasm = [], native = [];
       for (let round = 0; round < bench.rounds; ++round) {
@@ -233,7 +233,8 @@ async function main(args) {
     const libs = await libraries(modules);
     const bench = nodeBench(rounds);
     say(`icosphere-wasm benchmark: ${rounds} alternating rounds per row, medians [ranges]; ` +
-        `${availableParallelism()} CPUs, ${cpus()[0].model}`);
+        `${availableParallelism()} CPUs, ${cpus()[0].model}, load average ` +
+        loadavg().map((load) => load.toFixed(2)).join(' '));
     say('');
     say(`In node ${process.version}, ` +
         (process.env.GLIBC_TUNABLES ? `GLIBC_TUNABLES=${process.env.GLIBC_TUNABLES}`

@@ -109,7 +109,8 @@ export async function threeTables(bench, { ours, THREE, mergeVertices }, levels,
         const ratio = result.three.median / result.whole.median;
         const goal = smooth ? goals.smooth : goals.flat;
         targets.push(`${where}: three.js ${smooth ? 'smooth' : 'flat'} at level 200, with the ` +
-                     `hand-over: ${ratio.toFixed(1)}x (target >= ${goal}x): ${verdict(ratio >= goal)}`);
+                     `hand-over: ${ratio.toFixed(1)}x (target >= ${goal}x): ` +
+                     verdict(ratio >= goal));
       }
     }
     say('');
@@ -146,8 +147,8 @@ export async function icomeshTable(bench, { ours, icomesh }, orders) {
 // adds (the y-up turn, the flipped t, the BufferGeometry). Target at level 200: <= 1.1x.
 export async function adapterTable(bench, { ours, createIcosphereGeometry }, levels, where) {
   const { say } = bench;
-  say('three.js adapter createIcosphereGeometry({ level, smooth }) against the raw build with its ' +
-      'hand-over');
+  say('three.js adapter createIcosphereGeometry({ level, smooth }) against the raw build ' +
+      'with its hand-over');
   say(`${pad('row', 24)}${pad('raw: total ms', 24)}${pad('adapter ms', 24)}adapter / raw`);
   let worst = 0;
   for (const smooth of [false, true]) {

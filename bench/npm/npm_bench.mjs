@@ -25,6 +25,7 @@ const benchDir = dirname(fileURLToPath(import.meta.url));
 const keptHeap = 'glibc.malloc.mmap_max=0:glibc.malloc.trim_threshold=4611686018427387904';
 const nodeGoals = { flat: 10, smooth: 150 };
 const chromiumGoals = { flat: 8, smooth: 80 };
+const pageMinutes = 30;
 const say = (line) => console.log(line);
 
 const load = (modules, path) => import(pathToFileURL(join(modules, path)));
@@ -64,7 +65,8 @@ function scratchProject(packageDir, packagesDir) {
   const tar = spawnSync('tar', ['-xzf', tarball, '-C', installed, '--strip-components=1'],
                         { encoding: 'utf8' });
   if (tar.status !== 0) {
-    throw new Error(`npm_bench.mjs: cannot unpack ${tarball} (run make npm first): ${tar.stderr.trim()}`);
+    throw new Error(`npm_bench.mjs: cannot unpack ${tarball} (run make npm first): ` +
+                    tar.stderr.trim());
   }
   for (const dependency of ['three', 'icomesh']) {
     symlinkSync(join(packagesDir, 'node_modules', dependency), join(modules, dependency));
@@ -92,8 +94,8 @@ async function fourByFourTable(bench, ours, packagesDir) {
   const { icosphere: primitiveIcosphere } =
     await load(join(packagesDir, 'node_modules'), 'primitive-geometry/index.js');
   const npmIcosphere = createRequire(join(packagesDir, 'package.json'))('icosphere');
-  say('npm icosphere 1.0.0 icosphere(k) and primitive-geometry 2.11 icosphere({ subdivisions: k }), ' +
-      'against ours smooth at level 2^k');
+  say('npm icosphere 1.0.0 icosphere(k) and primitive-geometry 2.11 ' +
+      'icosphere({ subdivisions: k }), against ours smooth at level 2^k');
   say(`${pad('row', 24)}${pad('ours: build ms', 24)}${pad(bench.handoverTitle, 24)}` +
       `${pad('ours: total ms', 24)}${pad('icosphere ms', 28)}${pad('x total', 9)}` +
       `${pad('primitive-geometry ms', 28)}x total`);
@@ -164,11 +166,14 @@ async function chromiumRows(scratch, packagesDir, rounds) {
     env: { ...process.env, HOME: scratch },
   });
   try {
-    say(`In Debian's chromium, headless: ${await browser.version()} (the page on ${url})`);
+    say(`In Debian's chromium, headless: ${await browser.version()} ` +
+        '(the page served on 127.0.0.1)');
     say('');
     const page = await browser.newPage();
     const finished = new Promise((resolveRun, rejectRun) => {
       const fail = (what) => rejectRun(new Error(`npm_bench.mjs: the bench page: ${what}`));
+      // Generous: its slowest rows take seconds a build on a loaded machine.
+      setTimeout(() => fail(`no answer in ${pageMinutes} minutes`), pageMinutes * 60000).unref();
       page.on('pageerror', (error) => fail(error.message));
       page.on('response', (response) => {
         if (response.status() >= 400) {

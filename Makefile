@@ -124,19 +124,16 @@ bench:
 	scripts/run-bench.sh $(BENCH_DIR)
 	$(MAKE) bench-npm
 
-# The npm package in node against three.js, npm's icosphere and primitive-geometry, and the
-# native library; with its sizes. One node process, alternating rounds. As in the native
-# benchmarks, glibc keeps freed blocks in the heap, so that no row pays for fresh pages that the
-# rows before it handed back (typed arrays come from malloc; V8's own heap is unaffected).
-NPM_BENCH_MALLOC := glibc.malloc.mmap_max=0:glibc.malloc.trim_threshold=4611686018427387904
+# The npm package in node and in headless chromium against three.js, icomesh, npm's icosphere and
+# primitive-geometry, and the native library; with its sizes. Alternating rounds; glibc's default
+# allocator, as users run it (the script adds a labelled kept-heap row from a node of its own).
 .PHONY: bench-npm
 bench-npm: npm
 	scripts/install-deps.sh bench
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DICOSPHERE_BENCH=ON -DICOSPHERE_TESTS=OFF \
 	    -DICOSPHERE_NPM_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target npm_native_warm icosphere_npm_bench_packages
-	GLIBC_TUNABLES=$(NPM_BENCH_MALLOC) node --expose-gc bench/npm/npm_bench.mjs $(NPM_DIR) \
-	    $(BENCH_DIR)/bench/npm/packages \
+	node --expose-gc bench/npm/npm_bench.mjs $(NPM_DIR) $(BENCH_DIR)/bench/npm/packages \
 	    $(BENCH_DIR)/bench/npm/npm_native_warm
 
 # The real program under valgrind memcheck through a scripted session (start, SPACE, D, drags,

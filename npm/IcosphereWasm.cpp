@@ -4,7 +4,9 @@
 #include <icosphere/BuildSizes.h>
 #include <icosphere/Icosphere.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 namespace {
@@ -16,8 +18,8 @@ struct Handover {
     std::uint32_t positions;
     std::uint32_t normals;
     std::uint32_t texCoords;
-    std::uint32_t interleaved;
     std::uint32_t indices;
+    std::uint32_t interleaved;
     std::uint32_t vertexCount;
     std::uint32_t indexCount;
 };
@@ -27,22 +29,85 @@ std::uint32_t address(const void* p) {
     return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p));
 }
 
+// What a build is asked for beyond the library's arrays (package/index.js sets the same bits):
+// which arrays the caller copies, in the order of the handover, and the frame they are copied in.
+enum Request : int {
+    positionsWanted = 1,
+    normalsWanted = 2,
+    texCoordsWanted = 4,
+    // 8: the indices, which need no change
+    interleavedWanted = 16,
+    yUp = 32,        // (x, y, z) -> (x, z, -y): three.js's frame, the poles on its y axis
+    tFromBottom = 64 // t -> 1 - t: v = 0 at the image's bottom row, as a flipped texture has it
+};
+
+// Every stride-th triple from xyz: (x, y, z) -> (x, z, -y). A quarter turn about x is a swap
+// and a sign, exact in any precision.
+__attribute__((noinline)) void turnToYUp(float* xyz, std::size_t count, std::size_t stride) {
+    for (float* end = xyz + count * stride; xyz != end; xyz += stride) {
+        const float y = xyz[1];
+        xyz[1] = xyz[2];
+        xyz[2] = -y;
+    }
+}
+
+// Every stride-th t from t: t -> 1 - t.
+__attribute__((noinline)) void flipT(float* t, std::size_t count, std::size_t stride) {
+    for (float* end = t + count * stride; t != end; t += stride) {
+        *t = 1.0f - *t;
+    }
+}
+
+// The arrays are changed in place, only those the caller copies: the sphere is released once
+// they are copied, so nothing else ever sees them out of the library's frame.
+void reframe(const icosphere::Icosphere& s, int request) {
+    const std::size_t n = s.vertexCount();
+    // The library hands its arrays out read-only; here they are the module's own, about to go.
+    const auto wanted = [request](int array, const icosphere::FloatArray& a) {
+        return (request & array) ? const_cast<float*>(a.data()) : nullptr;
+    };
+    float* positions = wanted(positionsWanted, s.positions());
+    float* normals = wanted(normalsWanted, s.normals());
+    float* texCoords = wanted(texCoordsWanted, s.texCoords());
+    float* interleaved = wanted(interleavedWanted, s.interleaved());
+    if (request & yUp) {
+        for (float* xyz : {positions, normals}) {
+            if (xyz) {
+                turnToYUp(xyz, n, 3);
+            }
+        }
+        if (interleaved) {
+            turnToYUp(interleaved, n, 8);
+            turnToYUp(interleaved + 3, n, 8);
+        }
+    }
+    if (request & tFromBottom) {
+        if (texCoords) {
+            flipT(texCoords + 1, n, 2);
+        }
+        if (interleaved) {
+            flipT(interleaved + 7, n, 8);
+        }
+    }
+}
+
 } // namespace
 
 extern "C" {
 
 // The previous sphere is released first, so a run of builds never holds two at once. The
-// options are checked by the caller (package/index.js).
+// options are checked by the caller (package/index.js); `request` holds Request bits.
 __attribute__((export_name("icosphere_build"))) const Handover*
-icosphere_build(float radius, int level, int smooth) {
+icosphere_build(float radius, int level, int smooth, int request) {
     current.reset();
     current = std::make_unique<icosphere::Icosphere>(radius, level, smooth != 0);
     const icosphere::Icosphere& s = *current;
+    reframe(s, request);
     handover = {address(s.positions().data()),
                 address(s.normals().data()),
                 address(s.texCoords().data()),
-                address(s.interleaved().data()),
                 address(s.indices().data()),
+                address(s.interleaved().data()),
                 s.vertexCount(),
                 s.indexCount()};
     return &handover;
@@ -60,8 +125,27 @@ __attribute__((export_name("icosphere_sizes"))) const double* icosphere_sizes(in
     return sizes;
 }
 
+// The largest level whose build fits in the module's memory, which grows up to the toolchain's
+// 2 GiB; a build must leave room for the module's own data. Peak memory grows with the level.
+__attribute__((export_name("icosphere_largest_level"))) int icosphere_largest_level(int smooth) {
+    constexpr std::uint64_t buildMemory = (std::uint64_t{1} << 31) - (std::uint64_t{32} << 20);
+    int fits = 1;
+    int fails = icosphere::maxSubdivision + 1;
+    while (fails - fits > 1) {
+        const int level = fits + (fails - fits) / 2;
+        (icosphere::buildSizes(level, smooth != 0).peakBytes <= buildMemory ? fits : fails) = level;
+    }
+    return fits;
+}
+
 __attribute__((export_name("icosphere_max_level"))) int icosphere_max_level() {
     return icosphere::maxSubdivision;
+}
+
+// The radii the library builds true (Icosphere.h): smallest, largest.
+__attribute__((export_name("icosphere_radius_range"))) const float* icosphere_radius_range() {
+    static const float range[2] = {icosphere::smallestRadius, icosphere::largestRadius};
+    return range;
 }
 
 __attribute__((export_name("icosphere_release"))) void icosphere_release() {

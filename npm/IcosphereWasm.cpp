@@ -42,7 +42,8 @@ enum Request : int {
 };
 
 // Every stride-th triple from xyz: (x, y, z) -> (x, z, -y). A quarter turn about x is a swap
-// and a sign, exact in any precision.
+// and a sign, exact in any precision. These two loops are kept out of line: one copy of each
+// for all their uses, a smaller module, and they are bound by memory either way.
 __attribute__((noinline)) void turnToYUp(float* xyz, std::size_t count, std::size_t stride) {
     for (float* end = xyz + count * stride; xyz != end; xyz += stride) {
         const float y = xyz[1];
@@ -59,7 +60,10 @@ __attribute__((noinline)) void flipT(float* t, std::size_t count, std::size_t st
 }
 
 // The arrays are changed in place, only those the caller copies: the sphere is released once
-// they are copied, so nothing else ever sees them out of the library's frame.
+// they are copied, so nothing else ever sees them out of the library's frame. The pass is bound
+// by memory: level 200 flat, positions, normals and texture coordinates, about 3.5 ms beside a
+// 17 ms build (1.12x the build with its copy-out); one loop over all three, 64-bit swaps,
+// backward passes and cache-sized runs copied out one by one measured no faster.
 void reframe(const icosphere::Icosphere& s, int request) {
     const std::size_t n = s.vertexCount();
     // The library hands its arrays out read-only; here they are the module's own, about to go.

@@ -155,6 +155,9 @@ const notLoaded = [
   ['a missing URL', () => `${origin}/missing.wasm`, Error, /^init: cannot load http:.*\/missing\.wasm: HTTP 404$/],
   ['a missing file', () => 'no-such-dir/icosphere.wasm', Error,
    /^init: cannot load no-such-dir\/icosphere\.wasm: ENOENT/],
+  // A drive letter is no URL scheme: read as a path (here a missing one), not fetched.
+  ['a Windows path', () => 'C:\\no\\icosphere.wasm', Error,
+   /^init: cannot load C:\\no\\icosphere\.wasm: ENOENT/],
   ['a file that is not WebAssembly', () => join(packageDir, 'package.json'), Error,
    /package\.json is not WebAssembly: it begins with 7b 0a 20 20, not 00 61 73 6d$/],
   ['bytes that are not WebAssembly', () => new TextEncoder().encode(page), Error,

@@ -95,7 +95,6 @@ test('10,000 builds leave the module memory where it was after the first', async
   assert.equal(fresh.wasmMemoryBytes(), after);
 });
 
-
 // The module, served from 127.0.0.1 as a web host would, beside a page and a missing file.
 const wasmPath = join(packageDir, 'icosphere.wasm');
 const wasm = readFileSync(wasmPath);

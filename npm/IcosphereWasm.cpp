@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 
 namespace {
@@ -29,17 +28,13 @@ std::uint32_t address(const void* p) {
     return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p));
 }
 
-// What a build is asked for beyond the library's arrays (package/index.js sets the same bits):
-// which arrays the caller copies, in the order of the handover, and the frame they are copied in.
-enum Request : int {
-    positionsWanted = 1,
-    normalsWanted = 2,
-    texCoordsWanted = 4,
-    // 8: the indices, which need no change
-    interleavedWanted = 16,
-    yUp = 32,        // (x, y, z) -> (x, z, -y): three.js's frame, the poles on its y axis
-    tFromBottom = 64 // t -> 1 - t: v = 0 at the image's bottom row, as a flipped texture has it
+// The frame the caller asks for (package/index.js sets the same bits), kept for
+// icosphere_reframe.
+enum Frame : int {
+    yUp = 1,        // (x, y, z) -> (x, z, -y): three.js's frame, the poles on its y axis
+    tFromBottom = 2 // t -> 1 - t: v = 0 at the image's bottom row, as a flipped texture has it
 };
+int frame = 0;
 
 // Every stride-th triple from xyz: (x, y, z) -> (x, z, -y). A quarter turn about x is a swap
 // and a sign, exact in any precision. These two loops are kept out of line: one copy of each
@@ -59,54 +54,18 @@ __attribute__((noinline)) void flipT(float* t, std::size_t count, std::size_t st
     }
 }
 
-// The arrays are changed in place, only those the caller copies: the sphere is released once
-// they are copied, so nothing else ever sees them out of the library's frame. The pass is bound
-// by memory: level 200 flat, positions, normals and texture coordinates, about 3.5 ms beside a
-// 17 ms build (1.12x the build with its copy-out); one loop over all three, 64-bit swaps,
-// backward passes and cache-sized runs copied out one by one measured no faster.
-void reframe(const icosphere::Icosphere& s, int request) {
-    const std::size_t n = s.vertexCount();
-    // The library hands its arrays out read-only; here they are the module's own, about to go.
-    const auto wanted = [request](int array, const icosphere::FloatArray& a) {
-        return (request & array) ? const_cast<float*>(a.data()) : nullptr;
-    };
-    float* positions = wanted(positionsWanted, s.positions());
-    float* normals = wanted(normalsWanted, s.normals());
-    float* texCoords = wanted(texCoordsWanted, s.texCoords());
-    float* interleaved = wanted(interleavedWanted, s.interleaved());
-    if (request & yUp) {
-        for (float* xyz : {positions, normals}) {
-            if (xyz) {
-                turnToYUp(xyz, n, 3);
-            }
-        }
-        if (interleaved) {
-            turnToYUp(interleaved, n, 8);
-            turnToYUp(interleaved + 3, n, 8);
-        }
-    }
-    if (request & tFromBottom) {
-        if (texCoords) {
-            flipT(texCoords + 1, n, 2);
-        }
-        if (interleaved) {
-            flipT(interleaved + 7, n, 8);
-        }
-    }
-}
-
 } // namespace
 
 extern "C" {
 
 // The previous sphere is released first, so a run of builds never holds two at once. The
-// options are checked by the caller (package/index.js); `request` holds Request bits.
+// options are checked by the caller (package/index.js); `request` holds Frame bits.
 __attribute__((export_name("icosphere_build"))) const Handover*
 icosphere_build(float radius, int level, int smooth, int request) {
     current.reset();
     current = std::make_unique<icosphere::Icosphere>(radius, level, smooth != 0);
     const icosphere::Icosphere& s = *current;
-    reframe(s, request);
+    frame = request;
     handover = {address(s.positions().data()),
                 address(s.normals().data()),
                 address(s.texCoords().data()),
@@ -115,6 +74,34 @@ icosphere_build(float radius, int level, int smooth, int request) {
                 s.vertexCount(),
                 s.indexCount()};
     return &handover;
+}
+
+// One array of the current sphere (its place in the handover) in the frame its build asked for,
+// changed in place just before the caller copies it: the sphere is released once its arrays are
+// copied, so nothing else ever sees them out of the library's frame. The pass is bound by
+// memory: level 200 flat, positions, normals and texture coordinates, about 3.5 ms beside a
+// 17 ms build (1.12x the build with its copy-out); one loop over all three, 64-bit swaps,
+// backward passes and cache-sized runs copied out one by one measured no faster.
+__attribute__((export_name("icosphere_reframe"))) void icosphere_reframe(int array) {
+    const icosphere::Icosphere& s = *current;
+    // The library hands its arrays out read-only; here they are the module's own, about to go.
+    const icosphere::FloatArray* arrays[] = {&s.positions(), &s.normals(), &s.texCoords(), nullptr,
+                                             &s.interleaved()};
+    float* a = array == 3 ? nullptr : const_cast<float*>(arrays[array]->data());
+    const std::size_t n = s.vertexCount();
+    if ((frame & yUp) && (array == 0 || array == 1)) {
+        turnToYUp(a, n, 3);
+    }
+    if ((frame & tFromBottom) && array == 2) {
+        flipT(a + 1, n, 2);
+    }
+    if ((frame & yUp) && array == 4) {
+        turnToYUp(a, n, 8);
+        turnToYUp(a + 3, n, 8);
+    }
+    if ((frame & tFromBottom) && array == 4) {
+        flipT(a + 7, n, 8);
+    }
 }
 
 // A build's counts and peak memory before it is made, as doubles (exact: all stay below 2^53).

@@ -6,9 +6,8 @@ export let maxLevel = 0;
 const largest = { flat: 0, smooth: 0 };
 let radii, radiusRange;
 
-// In the order of the module's request bits (IcosphereWasm.cpp), then the frame's two bits.
+// In the order of the module's handover (IcosphereWasm.cpp).
 const arrayNames = ['positions', 'normals', 'texCoords', 'indices', 'interleaved'];
-const yUp = 32, tFromBottom = 64;
 
 let wasm = null;
 
@@ -18,7 +17,7 @@ function typeName(value) {
          !name || name === 'Object' ? 'an object' : `${/^[AEIOU]/.test(name) ? 'an' : 'a'} ${name}`;
 }
 
-// The first bytes, "\0asm" in every module; not in an error page or a wrong file.
+// "\0asm" begins every module, not an error page or a wrong file.
 function head(bytes) {
   return new Uint8Array(bytes.buffer ?? bytes, bytes.byteOffset ?? 0, Math.min(4, bytes.byteLength));
 }
@@ -250,11 +249,9 @@ export function createIcosphereAs({ caller, accepted, defaults, fixed }, options
   checkKeys(caller, options, accepted);
   const { radius, level, smooth, arrays, up, tOrigin, indexType } =
       checkOptions(caller, { ...defaults, ...options, ...fixed });
-  let request = (up === 'y' ? yUp : 0) | (tOrigin === 'bottom' ? tFromBottom : 0);
-  for (const name of arrays) {
-    request |= 1 << arrayNames.indexOf(name);
-  }
-  const at = wasm.icosphere_build(radius, level, smooth, request) >>> 2;
+  // Frame bits (IcosphereWasm.cpp): each array is turned just before its copy.
+  const frame = (up === 'y' ? 1 : 0) | (tOrigin === 'bottom' ? 2 : 0);
+  const at = wasm.icosphere_build(radius, level, smooth, frame) >>> 2;
   // Read after the build: a build that grew the memory has replaced the old buffer.
   const words = new Uint32Array(wasm.memory.buffer);
   const floats = new Float32Array(wasm.memory.buffer);
@@ -264,6 +261,9 @@ export function createIcosphereAs({ caller, accepted, defaults, fixed }, options
   for (const name of arrays) {
     const i = arrayNames.indexOf(name);
     const start = words[at + i] >>> 2;
+    if (frame) {
+      wasm.icosphere_reframe(i);
+    }
     const array = i === 3 ? words.subarray(start, start + indexCount) :
         floats.subarray(start, start + vertexCount * [3, 3, 2, 0, 8][i]);
     // As three.js picks: 16 bits when every vertex number fits.

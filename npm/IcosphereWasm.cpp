@@ -4,6 +4,7 @@
 #include <icosphere/BuildSizes.h>
 #include <icosphere/Icosphere.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -16,8 +17,8 @@ struct Handover {
     std::uint32_t positions;
     std::uint32_t normals;
     std::uint32_t texCoords;
-    std::uint32_t interleaved;
     std::uint32_t indices;
+    std::uint32_t interleaved;
     std::uint32_t vertexCount;
     std::uint32_t indexCount;
 };
@@ -27,25 +28,80 @@ std::uint32_t address(const void* p) {
     return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p));
 }
 
+// The frame the caller asks for (package/index.js sets the same bits), kept for
+// icosphere_reframe.
+enum Frame : int {
+    yUp = 1,        // (x, y, z) -> (x, z, -y): three.js's frame, the poles on its y axis
+    tFromBottom = 2 // t -> 1 - t: v = 0 at the image's bottom row, as a flipped texture has it
+};
+int frame = 0;
+
+// Every stride-th triple from xyz: (x, y, z) -> (x, z, -y). A quarter turn about x is a swap
+// and a sign, exact in any precision. These two loops are kept out of line: one copy of each
+// for all their uses, a smaller module, and they are bound by memory either way.
+__attribute__((noinline)) void turnToYUp(float* xyz, std::size_t count, std::size_t stride) {
+    for (float* end = xyz + count * stride; xyz != end; xyz += stride) {
+        const float y = xyz[1];
+        xyz[1] = xyz[2];
+        xyz[2] = -y;
+    }
+}
+
+// Every stride-th t from t: t -> 1 - t.
+__attribute__((noinline)) void flipT(float* t, std::size_t count, std::size_t stride) {
+    for (float* end = t + count * stride; t != end; t += stride) {
+        *t = 1.0f - *t;
+    }
+}
+
 } // namespace
 
 extern "C" {
 
 // The previous sphere is released first, so a run of builds never holds two at once. The
-// options are checked by the caller (package/index.js).
+// options are checked by the caller (package/index.js); `request` holds Frame bits.
 __attribute__((export_name("icosphere_build"))) const Handover*
-icosphere_build(float radius, int level, int smooth) {
+icosphere_build(float radius, int level, int smooth, int request) {
     current.reset();
     current = std::make_unique<icosphere::Icosphere>(radius, level, smooth != 0);
     const icosphere::Icosphere& s = *current;
+    frame = request;
     handover = {address(s.positions().data()),
                 address(s.normals().data()),
                 address(s.texCoords().data()),
-                address(s.interleaved().data()),
                 address(s.indices().data()),
+                address(s.interleaved().data()),
                 s.vertexCount(),
                 s.indexCount()};
     return &handover;
+}
+
+// One array of the current sphere (its place in the handover) in the frame its build asked for,
+// changed in place just before the caller copies it: the sphere is released once its arrays are
+// copied, so nothing else ever sees them out of the library's frame. The pass is bound by
+// memory: level 200 flat, positions, normals and texture coordinates, about 3.5 ms beside a
+// 17 ms build (1.12x the build with its copy-out); one loop over all three, 64-bit swaps,
+// backward passes and cache-sized runs copied out one by one measured no faster.
+__attribute__((export_name("icosphere_reframe"))) void icosphere_reframe(int array) {
+    const icosphere::Icosphere& s = *current;
+    // The library hands its arrays out read-only; here they are the module's own, about to go.
+    const icosphere::FloatArray* arrays[] = {&s.positions(), &s.normals(), &s.texCoords(), nullptr,
+                                             &s.interleaved()};
+    float* a = array == 3 ? nullptr : const_cast<float*>(arrays[array]->data());
+    const std::size_t n = s.vertexCount();
+    if ((frame & yUp) && (array == 0 || array == 1)) {
+        turnToYUp(a, n, 3);
+    }
+    if ((frame & tFromBottom) && array == 2) {
+        flipT(a + 1, n, 2);
+    }
+    if ((frame & yUp) && array == 4) {
+        turnToYUp(a, n, 8);
+        turnToYUp(a + 3, n, 8);
+    }
+    if ((frame & tFromBottom) && array == 4) {
+        flipT(a + 7, n, 8);
+    }
 }
 
 // A build's counts and peak memory before it is made, as doubles (exact: all stay below 2^53).
@@ -60,8 +116,27 @@ __attribute__((export_name("icosphere_sizes"))) const double* icosphere_sizes(in
     return sizes;
 }
 
+// The largest level whose build fits in the module's memory, which grows up to the toolchain's
+// 2 GiB; a build must leave room for the module's own data. Peak memory grows with the level.
+__attribute__((export_name("icosphere_largest_level"))) int icosphere_largest_level(int smooth) {
+    constexpr std::uint64_t buildMemory = (std::uint64_t{1} << 31) - (std::uint64_t{32} << 20);
+    int fits = 1;
+    int fails = icosphere::maxSubdivision + 1;
+    while (fails - fits > 1) {
+        const int level = fits + (fails - fits) / 2;
+        (icosphere::buildSizes(level, smooth != 0).peakBytes <= buildMemory ? fits : fails) = level;
+    }
+    return fits;
+}
+
 __attribute__((export_name("icosphere_max_level"))) int icosphere_max_level() {
     return icosphere::maxSubdivision;
+}
+
+// The radii the library builds true (Icosphere.h): smallest, largest.
+__attribute__((export_name("icosphere_radius_range"))) const float* icosphere_radius_range() {
+    static const float range[2] = {icosphere::smallestRadius, icosphere::largestRadius};
+    return range;
 }
 
 __attribute__((export_name("icosphere_release"))) void icosphere_release() {

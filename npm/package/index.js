@@ -1,41 +1,94 @@
-// icosphere-wasm: the icosphere geometry library, compiled to WebAssembly, for JavaScript.
-// One asynchronous init(), then synchronous builds whose arrays belong to the caller.
-
-// Every build is single precision; a radius must stay a positive finite float.
-const largestFloat = 3.4028234663852886e38;
-// The module's memory grows up to 2 GiB; a build must fit in it beside the module's own data.
-const memoryLimit = 2 ** 31;
-const memoryReserve = 32 * 2 ** 20;
+// icosphere-wasm: the icosphere library in WebAssembly. One asynchronous init(), then builds.
 
 /** The library's largest level (its counts fit 32 bits); set by init(). */
 export let maxLevel = 0;
-// The largest levels whose builds fit in the module's memory, flat and smooth; set by init().
-const largestBuildable = { flat: 0, smooth: 0 };
+// Set by init(): the largest levels that fit in the memory, the radii built true.
+const largest = { flat: 0, smooth: 0 };
+let radii, radiusRange;
 
+// In the order of the module's handover (IcosphereWasm.cpp).
 const arrayNames = ['positions', 'normals', 'texCoords', 'indices', 'interleaved'];
-const optionNames = ['radius', 'level', 'smooth', 'arrays'];
 
 let wasm = null;
 
-async function wasmBytes(source) {
-  if (source instanceof ArrayBuffer || ArrayBuffer.isView(source)) {
-    return source;
-  }
-  const url = source instanceof URL ? source : new URL(source, import.meta.url);
-  if (url.protocol === 'file:') {
-    // node: fetch() cannot read files; a bundler for browsers never takes this path.
-    const { readFile } = await import(/* webpackIgnore: true */ 'node:fs/promises');
-    return readFile(url);
-  }
-  const response = await fetch(url);
-  if (!response.ok) {
-    throw new Error(`icosphere-wasm: cannot load ${url}: HTTP ${response.status}`);
-  }
-  return response.arrayBuffer();
+function typeName(value) {
+  const name = value?.constructor?.name;
+  return value === null ? 'null' : typeof value !== 'object' ? typeof value :
+         !name || name === 'Object' ? 'an object' : `${/^[AEIOU]/.test(name) ? 'an' : 'a'} ${name}`;
 }
 
-// The module's only imports: a growth notice (nothing to do, the copies read the current
-// buffer) and the C runtime's exit, which only an exhausted memory reaches.
+// "\0asm" begins every module, not an error page or a wrong file.
+function head(bytes) {
+  return new Uint8Array(bytes.buffer ?? bytes, bytes.byteOffset ?? 0, Math.min(4, bytes.byteLength));
+}
+const isWasm = (bytes) => String(head(bytes)) === '0,97,115,109';
+
+function checkWasm(bytes, where) {
+  if (!isWasm(bytes)) {
+    const hex = [...head(bytes)].map((byte) => byte.toString(16).padStart(2, '0')).join(' ');
+    throw new Error(`init: ${where} is not WebAssembly: it begins with ${hex || 'nothing'}, ` +
+                    'not 00 61 73 6d');
+  }
+  return bytes;
+}
+
+const failed = (where) => (error) => {
+  throw new Error(`init: cannot load ${where}: ${error.cause?.message ?? error.message}`);
+};
+
+async function responseBytes(response) {
+  const where = response.url || 'the response';
+  if (!response.ok) {
+    throw new Error(`init: cannot load ${where}: HTTP ${response.status}`);
+  }
+  const bytes = await response.arrayBuffer();
+  if (!isWasm(bytes)) {
+    const type = response.headers.get('content-type')?.split(';')[0] || 'no content type';
+    throw new Error(`init: ${where} is not WebAssembly: got ${type} (HTTP ${response.status})`);
+  }
+  return bytes;
+}
+
+// As fetch would: in a browser against the page; in node a path (against the working directory)
+// or a file: URL read from disk, an http(s) or data: URL fetched.
+async function bytesAt(source) {
+  if (typeof globalThis.process?.versions?.node !== 'string') {
+    const url = new URL(source, globalThis.document?.baseURI ?? self.location.href);
+    return responseBytes(await fetch(url).catch(failed(url)));
+  }
+  const isUrl = source instanceof URL || /^(https?|data|file):/i.test(source);
+  const location = isUrl ? new URL(source) : source; // else a path, C:\x too
+  if (isUrl && location.protocol !== 'file:') {
+    return responseBytes(await fetch(location).catch(failed(location)));
+  }
+  // Not a literal, and marked for webpack and vite: no bundler for browsers tries to resolve
+  // node's file system, or warns that it cannot.
+  const fs = 'node:fs/promises';
+  const { readFile } = await import(/* webpackIgnore: true */ /* @vite-ignore */ fs);
+  return checkWasm(await readFile(location).catch(failed(source)), String(source));
+}
+
+async function wasmBytes(source) {
+  if (source === undefined) {
+    return Uint8Array.from(atob(embeddedWasm), (c) => c.charCodeAt(0));
+  }
+  if (source instanceof ArrayBuffer || ArrayBuffer.isView(source)) {
+    return checkWasm(source, `the ${source.constructor.name} given`);
+  }
+  if (typeof source === 'string' || source instanceof URL) {
+    return bytesAt(source);
+  }
+  const response = await source; // a Response, or a promise of one
+  if (typeof Response === 'function' && response instanceof Response) {
+    return responseBytes(response);
+  }
+  throw new TypeError('init: source must be a path or URL, a Response or a promise of one, ' +
+                      'bytes (an ArrayBuffer or a view) or a WebAssembly.Module, got ' +
+                      (response === source ? '' : 'a promise of ') + typeName(response));
+}
+
+// A growth notice (nothing to do: the copies read the current buffer) and the C runtime's exit,
+// which only an exhausted memory reaches.
 const imports = {
   env: { emscripten_notify_memory_growth() {} },
   wasi_snapshot_preview1: {
@@ -45,56 +98,57 @@ const imports = {
   },
 };
 
-/**
- * Loads the WebAssembly module; call once (later calls return the same promise's result).
- * `source`: where icosphere.wasm is (default: beside this file), or its bytes, or a
- * WebAssembly.Module.
- */
+// The shortest decimal that reads back as this float: 1e-19, not 9.99999968e-20.
+function floatText(x) {
+  let digits = 0;
+  while (Math.fround(x.toExponential(digits)) !== x) {
+    ++digits;
+  }
+  return x.toExponential(digits).replace('+', '');
+}
+
+async function load(source) {
+  const module = source instanceof WebAssembly.Module ? source :
+      await WebAssembly.compile(await wasmBytes(source));
+  const instance = await WebAssembly.instantiate(module, imports);
+  instance.exports._initialize();
+  wasm = instance.exports;
+  maxLevel = wasm.icosphere_max_level();
+  largest.flat = wasm.icosphere_largest_level(0);
+  largest.smooth = wasm.icosphere_largest_level(1);
+  radii = new Float32Array(wasm.memory.buffer, wasm.icosphere_radius_range(), 2).slice();
+  radiusRange = `from ${floatText(radii[0])} to ${floatText(radii[1])}`;
+}
+
 let loading = null;
-export function init(source = new URL('./icosphere.wasm', import.meta.url)) {
+let loadedFrom; // the source loaded: a string when it names a place
+
+/**
+ * Loads the module; await it before building. `source` (default: the module in this file): a
+ * string or URL, resolved as fetch would (in node an http(s), data: or file: URL, else a file
+ * path); a Response or a promise of one; bytes; or a WebAssembly.Module. Once loaded, init()
+ * with no source or the same one resolves, with another it rejects. A failed load may be retried.
+ */
+export async function init(source) {
+  const from = source instanceof URL ? String(source) : source;
   if (!loading) {
-    loading = (async () => {
-      const module =
-        source instanceof WebAssembly.Module
-          ? source
-          : await WebAssembly.compile(await wasmBytes(source));
-      const instance = await WebAssembly.instantiate(module, imports);
-      instance.exports._initialize();
-      wasm = instance.exports;
-      maxLevel = wasm.icosphere_max_level();
-      largestBuildable.flat = largestFitting(false);
-      largestBuildable.smooth = largestFitting(true);
-    })();
+    loadedFrom = from;
+    loading = load(source);
     loading.catch(() => {
-      loading = null; // a failed load may be retried
+      loading = null;
     });
+  } else if (from !== undefined && from !== loadedFrom) {
+    const where = loadedFrom === undefined ? 'its embedded copy' :
+                  typeof loadedFrom === 'string' ? loadedFrom : typeName(loadedFrom);
+    throw new Error(`init: the module is already loaded, from ${where}; give the same source or none`);
   }
   return loading;
 }
 
-function typeName(value) {
-  return value === null ? 'null' : Array.isArray(value) ? 'an array' : typeof value;
-}
-
 function sizesOf(level, smooth) {
-  const at = wasm.icosphere_sizes(level, smooth ? 1 : 0) >>> 3;
   const [vertexCount, triangleCount, indexCount, peakBytes] =
-      new Float64Array(wasm.memory.buffer, at * 8, 4);
+      new Float64Array(wasm.memory.buffer, wasm.icosphere_sizes(level, smooth), 4);
   return { vertexCount, triangleCount, indexCount, peakBytes };
-}
-
-// Peak memory grows with the level: the largest level that fits, by bisection.
-function largestFitting(smooth) {
-  let fits = 1, fails = maxLevel + 1;
-  while (fails - fits > 1) {
-    const level = (fits + fails) >>> 1;
-    if (sizesOf(level, smooth).peakBytes <= memoryLimit - memoryReserve) {
-      fits = level;
-    } else {
-      fails = level;
-    }
-  }
-  return fits;
 }
 
 function requireInit(caller) {
@@ -114,57 +168,55 @@ function checkKeys(caller, options, accepted) {
   }
 }
 
-function checkLevel(caller, level) {
-  const levelRange = `an integer from 1 to ${maxLevel}`;
+function checkLevel(caller, level, top, range) {
   if (typeof level !== 'number') {
-    throw new TypeError(`${caller}: level must be ${levelRange}, got ${typeName(level)}`);
+    throw new TypeError(`${caller}: level must be ${range}, got ${typeName(level)}`);
   }
-  if (!Number.isInteger(level) || level < 1 || level > maxLevel) {
-    throw new RangeError(`${caller}: level must be ${levelRange}, got ${level}`);
-  }
-}
-
-function checkSmooth(caller, smooth) {
-  if (typeof smooth !== 'boolean') {
-    throw new TypeError(`${caller}: smooth must be true or false, got ${typeName(smooth)}`);
+  if (!Number.isInteger(level) || level < 1 || level > top) {
+    throw new RangeError(`${caller}: level must be ${range}, got ${level}`);
   }
 }
 
-/**
- * A build's counts and the most memory it holds at once, known before it is made:
- * { vertexCount, triangleCount, indexCount, peakBytes } for { level, smooth }.
- */
+// One of a few values: a RangeError for another of their type, a TypeError for anything else.
+function checkChoice(caller, name, value, choices) {
+  if (!choices.includes(value)) {
+    const quoted = (choice) => (typeof choice === 'string' ? `'${choice}'` : choice);
+    const sameType = typeof value === typeof choices[0];
+    throw new (sameType ? RangeError : TypeError)(`${caller}: ${name} must be ` +
+        `${choices.map(quoted).join(' or ')}, got ${sameType ? quoted(value) : typeName(value)}`);
+  }
+}
+
+/** A build's counts and the most memory it holds at once, known before it is made. */
 export function icosphereSizes(options = {}) {
   const caller = 'icosphereSizes';
   requireInit(caller);
   checkKeys(caller, options, ['level', 'smooth']);
   const { level = 1, smooth = false } = options;
-  checkLevel(caller, level);
-  checkSmooth(caller, smooth);
+  checkLevel(caller, level, maxLevel, `an integer from 1 to ${maxLevel}`);
+  checkChoice(caller, 'smooth', smooth, [true, false]);
   return sizesOf(level, smooth);
 }
 
-function checkOptions(options) {
-  const caller = 'createIcosphere';
-  checkKeys(caller, options, optionNames);
-  const { radius = 1, level = 1, smooth = false, arrays = arrayNames } = options;
-  const radiusRange = `a positive finite number up to ${largestFloat} (single precision)`;
+function checkRadius(caller, radius) {
   if (typeof radius !== 'number') {
-    throw new TypeError(`${caller}: radius must be ${radiusRange}, got ${typeName(radius)}`);
+    throw new TypeError(`${caller}: radius must be a number ${radiusRange}, got ${typeName(radius)}`);
   }
+  // In single precision, as the builds and the exporter take it.
   const radius32 = Math.fround(radius);
-  if (!(radius > 0) || !(radius32 > 0) || radius32 === Infinity) {
+  if (!(radius32 >= radii[0] && radius32 <= radii[1])) {
     throw new RangeError(`${caller}: radius must be ${radiusRange}, got ${radius}`);
   }
-  checkLevel(caller, level);
-  checkSmooth(caller, smooth);
-  const largest = largestBuildable[smooth ? 'smooth' : 'flat'];
-  if (level > largest) {
-    const kind = smooth ? 'smooth' : 'flat';
-    const needs = (sizesOf(level, smooth).peakBytes / 2 ** 30).toFixed(1);
-    throw new RangeError(`${caller}: level ${level} (${kind}) needs ${needs} GiB, more than fits ` +
-                         `in the module's 2 GiB of memory; the largest ${kind} level is ${largest}`);
-  }
+  return radius32;
+}
+
+function checkOptions(caller, options) {
+  const { radius = 1, level = 1, smooth = false, arrays = arrayNames, up = 'z',
+          tOrigin = 'top', indexType = 'uint32' } = options;
+  checkChoice(caller, 'smooth', smooth, [true, false]);
+  const [kind, other] = smooth ? ['smooth', 'flat'] : ['flat', 'smooth'];
+  checkLevel(caller, level, largest[kind], `an integer from 1 to ${largest[kind]} for a ${kind} ` +
+             `sphere (the largest the module's 2 GiB of memory holds; ${largest[other]} ${other})`);
   const arraysRange = `an array of names from ${arrayNames.join(', ')}`;
   if (!Array.isArray(arrays)) {
     throw new TypeError(`${caller}: arrays must be ${arraysRange}, got ${typeName(arrays)}`);
@@ -174,40 +226,49 @@ function checkOptions(options) {
       throw new RangeError(`${caller}: arrays must be ${arraysRange}, got "${name}"`);
     }
   }
-  return { radius: radius32, level, smooth, arrays };
+  checkChoice(caller, 'up', up, ['z', 'y']);
+  checkChoice(caller, 'tOrigin', tOrigin, ['top', 'bottom']);
+  checkChoice(caller, 'indexType', indexType, ['uint32', 'smallest']);
+  return { radius: checkRadius(caller, radius), level, smooth, arrays, up, tOrigin, indexType };
 }
 
-/**
- * Builds a sphere. The arrays are fresh copies, the caller's to keep: no later build touches
- * them. Only the arrays named in `arrays` are copied (default: all five).
- */
+const plain = {
+  caller: 'createIcosphere',
+  accepted: ['radius', 'level', 'smooth', 'arrays', 'up', 'tOrigin', 'indexType'],
+};
+
+/** Builds a sphere; the arrays named in `arrays` (default: all five) are the caller's copies. */
 export function createIcosphere(options = {}) {
-  requireInit('createIcosphere');
-  const { radius, level, smooth, arrays } = checkOptions(options);
-  const at = wasm.icosphere_build(radius, level, smooth ? 1 : 0) >>> 2;
+  return createIcosphereAs(plain, options);
+}
+
+// createIcosphere for the three.js adapter (not in the typed API): errors name `caller`; the
+// options `accepted` go over `defaults` and under `fixed`.
+export function createIcosphereAs({ caller, accepted, defaults, fixed }, options = {}) {
+  requireInit(caller);
+  checkKeys(caller, options, accepted);
+  const { radius, level, smooth, arrays, up, tOrigin, indexType } =
+      checkOptions(caller, { ...defaults, ...options, ...fixed });
+  // Frame bits (IcosphereWasm.cpp): each array is turned just before its copy.
+  const frame = (up === 'y' ? 1 : 0) | (tOrigin === 'bottom' ? 2 : 0);
+  const at = wasm.icosphere_build(radius, level, smooth, frame) >>> 2;
   // Read after the build: a build that grew the memory has replaced the old buffer.
   const words = new Uint32Array(wasm.memory.buffer);
-  const [positions, normals, texCoords, interleaved, indices, vertexCount, indexCount] =
-      words.subarray(at, at + 7);
   const floats = new Float32Array(wasm.memory.buffer);
-  const copy = (view, address, length) => view.slice(address >>> 2, (address >>> 2) + length);
-  const sphere = {
-    radius,
-    level,
-    smooth,
-    vertexCount,
-    indexCount,
-    triangleCount: indexCount / 3,
-  };
-  const sources = {
-    positions: () => copy(floats, positions, vertexCount * 3),
-    normals: () => copy(floats, normals, vertexCount * 3),
-    texCoords: () => copy(floats, texCoords, vertexCount * 2),
-    interleaved: () => copy(floats, interleaved, vertexCount * 8),
-    indices: () => copy(words, indices, indexCount),
-  };
+  // The arrays' addresses in the order of arrayNames, then the counts.
+  const [vertexCount, indexCount] = words.subarray(at + 5, at + 7);
+  const sphere = { radius, level, smooth, vertexCount, indexCount, triangleCount: indexCount / 3 };
   for (const name of arrays) {
-    sphere[name] = sources[name]();
+    const i = arrayNames.indexOf(name);
+    const start = words[at + i] >>> 2;
+    if (frame) {
+      wasm.icosphere_reframe(i);
+    }
+    const array = i === 3 ? words.subarray(start, start + indexCount) :
+        floats.subarray(start, start + vertexCount * [3, 3, 2, 0, 8][i]);
+    // As three.js picks: 16 bits when every vertex number fits.
+    const narrow = i === 3 && indexType === 'smallest' && vertexCount <= 65536;
+    sphere[name] = narrow ? new Uint16Array(array) : array.slice();
   }
   wasm.icosphere_release();
   return sphere;
@@ -218,3 +279,6 @@ export function wasmMemoryBytes() {
   requireInit('wasmMemoryBytes');
   return wasm.memory.buffer.byteLength;
 }
+
+// The module in base64, written by the build (npm/embed_wasm.mjs); last, for gzip's window.
+const embeddedWasm = '';

@@ -1,50 +1,36 @@
 // The three.js adapter: the sphere as a THREE.BufferGeometry, as the icosphere program shows it.
-import { BufferAttribute, BufferGeometry, Sphere, Vector3 } from 'three';
+import { BufferAttribute, BufferGeometry, SRGBColorSpace, Sphere, Texture, Vector3 } from 'three';
 
-import { createIcosphere } from './index.js';
+import { createIcosphereAs } from './index.js';
 
 export { init, maxLevel } from './index.js';
 
-const adapterOptions = ['radius', 'level', 'smooth'];
+const caller = 'createIcosphereGeometry';
+// The module turns the arrays into three.js's frame as it hands them over: poles on the y axis,
+// v = 0 at the bottom row of a texture that TextureLoader flipped (its flipY as it comes).
+const geometryBuild = {
+  caller,
+  accepted: ['radius', 'level', 'smooth', 'indexType'],
+  defaults: { indexType: 'smallest' },
+  fixed: { arrays: ['positions', 'normals', 'texCoords', 'indices'], up: 'y', tOrigin: 'bottom' },
+};
 
 /**
  * An indexed BufferGeometry with position, normal and uv, for a texture loaded with three.js's
- * TextureLoader (flipY as it comes). The library's poles lie on its z axis; here they lie on
- * three.js's y axis, the turn the program gives the model (-90 degrees about x).
+ * TextureLoader (flipY as it comes): `{ radius = 1, level = 1, smooth = false, indexType =
+ * 'smallest' }`. The library's poles lie on its z axis; here they lie on three.js's y axis, the
+ * turn the program gives the model (-90 degrees about x).
  */
 export function createIcosphereGeometry(options = {}) {
-  const caller = 'createIcosphereGeometry';
-  if (options === null || typeof options !== 'object' || Array.isArray(options)) {
-    const got = options === null ? 'null' : Array.isArray(options) ? 'an array' : typeof options;
-    throw new TypeError(`${caller}: options must be an object, got ${got}`);
+  if (options?.detail !== undefined) {
+    throw new TypeError(`${caller}: unknown option "detail": give level, which is three.js's ` +
+                        'detail + 1 (IcosahedronGeometry detail d cuts each edge into d + 1)');
   }
-  for (const key of Object.keys(options)) {
-    if (!adapterOptions.includes(key)) {
-      throw new TypeError(
-          `${caller}: unknown option "${key}" (accepted: ${adapterOptions.join(', ')})`);
-    }
-  }
-  const sphere = createIcosphere({
-    ...options,
-    arrays: ['positions', 'normals', 'texCoords', 'indices'],
-  });
-  const { positions, normals, texCoords } = sphere;
-  // (x, y, z) -> (x, z, -y): a quarter turn about x is a swap and a sign, exact in any precision.
-  for (const a of [positions, normals]) {
-    for (let i = 0; i < a.length; i += 3) {
-      const y = a[i + 1];
-      a[i + 1] = a[i + 2];
-      a[i + 2] = -y;
-    }
-  }
-  // The library's t = 0 is the image's top row; a flipped texture has v = 0 at its bottom row.
-  for (let i = 1; i < texCoords.length; i += 2) {
-    texCoords[i] = 1 - texCoords[i];
-  }
+  const sphere = createIcosphereAs(geometryBuild, options);
   const geometry = new BufferGeometry();
-  geometry.setAttribute('position', new BufferAttribute(positions, 3));
-  geometry.setAttribute('normal', new BufferAttribute(normals, 3));
-  geometry.setAttribute('uv', new BufferAttribute(texCoords, 2));
+  geometry.setAttribute('position', new BufferAttribute(sphere.positions, 3));
+  geometry.setAttribute('normal', new BufferAttribute(sphere.normals, 3));
+  geometry.setAttribute('uv', new BufferAttribute(sphere.texCoords, 2));
   geometry.setIndex(new BufferAttribute(sphere.indices, 1));
   // Every position lies at the radius up to rounding: no pass over them is needed to bound it.
   geometry.boundingSphere = new Sphere(new Vector3(0, 0, 0), sphere.radius * (1 + 2 ** -20));
@@ -52,16 +38,14 @@ export function createIcosphereGeometry(options = {}) {
   return geometry;
 }
 
-// The template texture. Its bytes (23 KB) come from their own module, imported only here, so
-// that bundlers split it off and the geometry's download stays as small as it was.
-import { SRGBColorSpace, Texture } from 'three';
-
 /**
  * The 1024 x 512 net of the 20 faces (icosphere-wasm/texture's PNG) as a THREE.Texture for the
  * geometry's uv, decoded by the browser: an <img> where there is a document, an ImageBitmap in
  * a worker. Its colour space is sRGB, as the PNG's is.
  */
 export async function loadIcosphereTexture() {
+  // The PNG's bytes come from their own module, imported only here, so that bundlers split it
+  // off and the geometry's download stays as small as it was.
   const { templatePng } = await import('./texture.js');
   const blob = new Blob([templatePng], { type: 'image/png' });
   let texture;

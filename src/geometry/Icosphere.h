@@ -14,6 +14,13 @@
 
 namespace icosphere {
 
+// The radii whose every built number is finite and true, for the tools that take a radius to
+// check it against: above level 1 the builds square coordinates, which overflow to inf (and then
+// nan) from about 1.8e19 and fall below the normal floats under about 1e-19, where positions
+// come out a tenth off the sphere before turning to nan near 1e-22.
+constexpr float smallestRadius = 1e-19f;
+constexpr float largestRadius = 1e19f;
+
 // An icosphere: a regular icosahedron whose 20 faces are each cut into an n x n triangular grid
 // (n = subdivision) and pushed out onto a sphere of the given radius.
 //
@@ -22,8 +29,7 @@ namespace icosphere {
 // - Triangles are listed counter-clockwise seen from outside, three 32-bit unsigned indices each.
 // - Flat build: every triangle owns its three vertices, all carrying its face normal: a unit
 //   vector for every triangle that is not degenerate (faceNormal, VecMath.h), at every level and
-//   every radius the positions hold (above level 1 the build squares coordinates, which keeps
-//   them finite and on the sphere from a radius of about 1e-19 to 1e19).
+//   every radius from smallestRadius to largestRadius (above).
 //   20*n^2 triangles, 60*n^2 vertices; indices are 0, 1, 2, ... in order.
 // - Smooth build: vertices shared where the texture layout is continuous (welded by exact equality
 //   of texture coordinates), normals point away from the centre. 20*n^2 triangles; vertices for

@@ -2,17 +2,23 @@
 //   ICOSPHERE_NPM_DIR=build/npm NATIVE_ARRAYS=.../native_arrays node --test api.test.mjs
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { join } from 'node:path';
-import { test } from 'node:test';
+import { readFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { join, relative } from 'node:path';
+import { after, before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import { inspect } from 'node:util';
 
 const packageDir = process.env.ICOSPHERE_NPM_DIR;
-const icosphere = await import(pathToFileURL(join(packageDir, 'index.js')));
+const indexUrl = pathToFileURL(join(packageDir, 'index.js')).href;
+const icosphere = await import(indexUrl);
 const { init, createIcosphere, icosphereSizes, wasmMemoryBytes } = icosphere;
 await init();
 const { maxLevel } = icosphere; // set by init()
 
+// A module instance of its own, loaded by nothing yet: each import URL is a separate module.
+let instances = 0;
+const freshModule = () => import(`${indexUrl}?case=${++instances}`);
 test('counts follow the level: 20 n^2 triangles; flat 60 n^2 vertices, smooth as the library', () => {
   const smoothVertices = [22, 63, 128, 205, 306, 435, 582, 729, 932, 1112];
   for (let level = 1; level <= 10; ++level) {
@@ -79,7 +85,7 @@ test('the arrays belong to the caller: later builds and memory growth leave them
 test('10,000 builds leave the module memory where it was after the first', async () => {
   // A module of its own, whose memory no earlier test has grown: its first build is the
   // largest of the run, so even a few bytes kept per build would show.
-  const fresh = await import(pathToFileURL(join(packageDir, 'index.js')).href + '?fresh');
+  const fresh = await freshModule();
   await fresh.init();
   fresh.createIcosphere({ level: 12 });
   const after = fresh.wasmMemoryBytes();
@@ -89,31 +95,224 @@ test('10,000 builds leave the module memory where it was after the first', async
   assert.equal(fresh.wasmMemoryBytes(), after);
 });
 
+// The module, served from 127.0.0.1 as a web host would, beside a page and a missing file.
+const wasmPath = join(packageDir, 'icosphere.wasm');
+const wasm = readFileSync(wasmPath);
+const page = '<!DOCTYPE html><title>Not here</title>';
+const server = createServer((request, response) => {
+  const served = {
+    '/icosphere.wasm': [200, 'application/wasm', wasm],
+    '/untyped.wasm': [200, undefined, wasm],
+    '/icosphere.html': [200, 'text/html; charset=utf-8', page],
+  }[request.url] ?? [404, 'text/plain', 'not found'];
+  response.writeHead(served[0], served[1] ? { 'content-type': served[1] } : {});
+  response.end(served[2]);
+});
+let origin, fetched;
+before(async () => {
+  await new Promise((listening) => server.listen(0, '127.0.0.1', listening));
+  origin = `http://127.0.0.1:${server.address().port}`;
+  fetched = await fetch(`${origin}/icosphere.wasm`);
+});
+after(() => server.close());
+
+// Each source is made when its case runs: a Response can be read only once.
+const loads = [
+  ['no source (the embedded module)', () => undefined],
+  ['a path against the working directory', () => relative(process.cwd(), wasmPath)],
+  ['an absolute path', () => wasmPath],
+  ['a file: URL string', () => pathToFileURL(wasmPath).href],
+  ['a file: URL', () => pathToFileURL(wasmPath)],
+  ['an http URL string', () => `${origin}/icosphere.wasm`],
+  ['an http URL', () => new URL('/icosphere.wasm', origin)],
+  ['a URL served without a content type', () => `${origin}/untyped.wasm`],
+  ['a data: URL', () => `data:application/wasm;base64,${wasm.toString('base64')}`],
+  ['a fetched Response', () => fetched],
+  ['a Response made here', () => new Response(wasm)],
+  ['a promise of a Response', () => fetch(`${origin}/icosphere.wasm`)],
+  ['an ArrayBuffer', () => wasm.buffer.slice(wasm.byteOffset, wasm.byteOffset + wasm.length)],
+  // A view into the middle of a larger buffer: the bytes start at its offset, not at 0.
+  ['a Uint8Array at an offset', () => new Uint8Array([1, 2, 3, ...wasm]).subarray(3)],
+  ['a WebAssembly.Module', () => new WebAssembly.Module(wasm)],
+];
+test('init loads the module from every kind of source, and the module builds', async () => {
+  for (const [name, source] of loads) {
+    const fresh = await freshModule();
+    await fresh.init(source());
+    assert.equal(fresh.createIcosphere({ level: 2 }).triangleCount, 80, name);
+    assert.equal(fresh.maxLevel, 8460, name);
+  }
+});
+
+const notLoaded = [
+  ['a page instead of the module', () => `${origin}/icosphere.html`, Error,
+   /^init: http:\/\/127\.0\.0\.1:\d+\/icosphere\.html is not WebAssembly: got text\/html \(HTTP 200\)$/],
+  ['a Response with a page', () => new Response(page, { headers: { 'content-type': 'text/html' } }),
+   Error, /^init: the response is not WebAssembly: got text\/html \(HTTP 200\)$/],
+  ['a Response with no content type', () => new Response('{}', { headers: { 'content-type': '' } }),
+   Error, /got no content type \(HTTP 200\)/],
+  ['a missing URL', () => `${origin}/missing.wasm`, Error, /^init: cannot load http:.*\/missing\.wasm: HTTP 404$/],
+  ['a missing file', () => 'no-such-dir/icosphere.wasm', Error,
+   /^init: cannot load no-such-dir\/icosphere\.wasm: ENOENT/],
+  // A drive letter is no URL scheme: read as a path (here a missing one), not fetched.
+  ['a Windows path', () => 'C:\\no\\icosphere.wasm', Error,
+   /^init: cannot load C:\\no\\icosphere\.wasm: ENOENT/],
+  ['a file that is not WebAssembly', () => join(packageDir, 'package.json'), Error,
+   /package\.json is not WebAssembly: it begins with 7b 0a 20 20, not 00 61 73 6d$/],
+  ['bytes that are not WebAssembly', () => new TextEncoder().encode(page), Error,
+   /^init: the Uint8Array given is not WebAssembly: it begins with 3c 21 44 4f, not 00 61 73 6d$/],
+  ['no bytes', () => new ArrayBuffer(0), Error, /the ArrayBuffer given .* begins with nothing/],
+  ['a number', () => 5, TypeError, /^init: source must be a path or URL, .* got number$/],
+  ['null', () => null, TypeError, /got null$/],
+  ['a plain object', () => ({}), TypeError, /got an object$/],
+  ['a Blob', () => new Blob([wasm]), TypeError, /got a Blob$/],
+  ['a promise of a number', () => Promise.resolve(5), TypeError, /got a promise of number$/],
+];
+test('init rejects what is not the module, saying what came instead; a retry then loads', async () => {
+  for (const [name, source, error, pattern] of notLoaded) {
+    const fresh = await freshModule();
+    await assert.rejects(fresh.init(source()), (thrown) => thrown instanceof error &&
+                         pattern.test(thrown.message), name);
+    assert.throws(() => fresh.createIcosphere(), /createIcosphere: call \(and await\) init\(\) first/);
+    await fresh.init();
+    assert.equal(fresh.createIcosphere().triangleCount, 20, name);
+  }
+});
+
+test('a second init: the same source or none resolves, another source rejects', async () => {
+  const fileUrl = pathToFileURL(wasmPath);
+  const cases = [
+    // first source, then [later source, resolves?]
+    [undefined, [[undefined, true], [wasmPath, false]]],
+    [wasmPath, [[wasmPath, true], [undefined, true], [fileUrl, false]]],
+    [fileUrl, [[new URL(fileUrl), true], [fileUrl.href, true], [wasm, false]]],
+    [wasm, [[wasm, true], [new Uint8Array(wasm), false]]],
+  ];
+  for (const [first, later] of cases) {
+    const fresh = await freshModule();
+    await fresh.init(first);
+    for (const [source, resolves] of later) {
+      const what = `${inspect(first)} then ${inspect(source)}`.slice(0, 200);
+      if (resolves) {
+        await fresh.init(source);
+      } else {
+        await assert.rejects(fresh.init(source), /^Error: init: the module is already loaded, from /,
+                             what);
+      }
+    }
+  }
+  // Calls while the first load is under way share it, or are refused alike.
+  const fresh = await freshModule();
+  await Promise.all([fresh.init(wasmPath), fresh.init(wasmPath), fresh.init(),
+                     assert.rejects(fresh.init(`${origin}/icosphere.wasm`), /already loaded/)]);
+});
+
+// The next single-precision number above (+1) or below (-1) a positive one.
+function nextFloat(x, step) {
+  const bits = new Uint32Array(new Float32Array([x]).buffer);
+  bits[0] += step;
+  return new Float32Array(bits.buffer)[0];
+}
+
+test('the radius: from 1e-19 to 1e19 as single precision, the exporter\'s range', () => {
+  const smallest = Math.fround(1e-19), largest = Math.fround(1e19);
+  // Accepted: the edges, and a double that rounds to the smallest float.
+  for (const radius of [1e-19, smallest, smallest * (1 - 2 ** -30), 1e19, largest]) {
+    for (const smooth of [false, true]) {
+      const sphere = createIcosphere({ radius, level: 3, smooth, arrays: ['positions', 'normals'] });
+      assert.equal(sphere.radius, Math.fround(radius));
+      assert.ok(sphere.positions.every(Number.isFinite) && sphere.normals.every(Number.isFinite),
+                `radius ${radius}`);
+    }
+  }
+  for (const radius of [nextFloat(smallest, -1), nextFloat(largest, 1), 0, -1, NaN, Infinity]) {
+    assert.throws(() => createIcosphere({ radius }), (thrown) => thrown instanceof RangeError &&
+                  thrown.message === `createIcosphere: radius must be from 1e-19 to 1e19, got ${radius}`);
+  }
+});
+
+test('up and tOrigin: (x, y, z) -> (x, z, -y) and t -> 1 - t exactly, in every array asked for', () => {
+  const turned = (xyz, stride = 3, at = 0) => {
+    const out = xyz.slice();
+    for (let i = at; i < out.length; i += stride) {
+      [out[i + 1], out[i + 2]] = [xyz[i + 2], -xyz[i + 1]];
+    }
+    return out;
+  };
+  const flipped = (st, stride = 2, at = 1) => st.map((v, i) => (i % stride === at ? 1 - v : v));
+  const bytes = (array) => Buffer.from(array.buffer, array.byteOffset, array.byteLength);
+  for (const smooth of [false, true]) {
+    const z = createIcosphere({ radius: 2.5, level: 7, smooth });
+    for (const frame of [{ up: 'y' }, { tOrigin: 'bottom' }, { up: 'y', tOrigin: 'bottom' }]) {
+      const yUp = frame.up === 'y', bottom = frame.tOrigin === 'bottom';
+      let interleaved = yUp ? turned(turned(z.interleaved, 8, 0), 8, 3) : z.interleaved;
+      interleaved = bottom ? flipped(interleaved, 8, 7) : interleaved;
+      const expected = {
+        positions: yUp ? turned(z.positions) : z.positions,
+        normals: yUp ? turned(z.normals) : z.normals,
+        texCoords: bottom ? flipped(z.texCoords) : z.texCoords,
+        indices: z.indices,
+        interleaved,
+      };
+      const all = createIcosphere({ radius: 2.5, level: 7, smooth, ...frame });
+      // One array at a time too: each is turned whether or not the others are asked for.
+      for (const name of Object.keys(expected)) {
+        const one = createIcosphere({ radius: 2.5, level: 7, smooth, ...frame, arrays: [name] });
+        for (const sphere of [all, one]) {
+          assert.ok(bytes(sphere[name]).equals(bytes(expected[name])),
+                    `${name}, ${inspect(frame)}, ${smooth ? 'smooth' : 'flat'}`);
+        }
+      }
+    }
+  }
+});
+
+test('indexType smallest: 16 bits while every vertex number fits, as three.js picks', () => {
+  // The smooth level whose vertices last fit 16 bits.
+  let smoothTop = 1;
+  while (icosphereSizes({ level: smoothTop + 1, smooth: true }).vertexCount <= 65536) {
+    ++smoothTop;
+  }
+  // Flat: 60 n^2 vertices, 65340 at level 33.
+  for (const [level, smooth, type] of [[1, false, Uint16Array], [33, false, Uint16Array],
+                                       [34, false, Uint32Array], [smoothTop, true, Uint16Array],
+                                       [smoothTop + 1, true, Uint32Array]]) {
+    const sphere = createIcosphere({ level, smooth, indexType: 'smallest', arrays: ['indices'] });
+    assert.ok(sphere.indices instanceof type, `level ${level}, ${smooth ? 'smooth' : 'flat'}`);
+    const wide = createIcosphere({ level, smooth, arrays: ['indices'] }).indices;
+    assert.ok(wide instanceof Uint32Array);
+    assert.deepEqual(Array.from(sphere.indices), Array.from(wide));
+  }
+});
+
 const fails = (error, pattern) => (thrown) => thrown instanceof error && pattern.test(thrown.message);
+// What fits in the module's 2 GiB of memory, told as the level's range.
+const flatRange = /level must be an integer from 1 to 718 for a flat sphere \(the largest the module's 2 GiB of memory holds; 1438 smooth\)/;
+const smoothRange = /level must be an integer from 1 to 1438 for a smooth sphere \(the largest the module's 2 GiB of memory holds; 718 flat\)/;
 const badOptions = [
-  [{ level: 0 }, RangeError, /level must be an integer from 1 to \d+, got 0/],
-  [{ level: maxLevel + 1 }, RangeError, /level must be an integer from 1 to \d+/],
-  [{ level: 2.5 }, RangeError, /level .* got 2.5/],
-  [{ level: NaN }, RangeError, /level .* got NaN/],
-  [{ level: '3' }, TypeError, /level must be an integer .* got string/],
+  [{ level: 0 }, RangeError, new RegExp(`${flatRange.source}, got 0$`)],
+  [{ level: 719 }, RangeError, new RegExp(`${flatRange.source}, got 719$`)],
+  [{ level: 100000 }, RangeError, new RegExp(`^createIcosphere: ${flatRange.source}, got 100000$`)],
+  [{ level: 1439, smooth: true }, RangeError, new RegExp(`${smoothRange.source}, got 1439$`)],
+  [{ level: maxLevel + 1, smooth: true }, RangeError, smoothRange],
+  [{ level: 2.5 }, RangeError, /level .* got 2.5$/],
+  [{ level: NaN }, RangeError, /level .* got NaN$/],
+  [{ level: '3' }, TypeError, new RegExp(`${flatRange.source}, got string$`)],
   [{ level: 3n }, TypeError, /level .* got bigint/],
-  // Within the library's range, beyond the module's memory: the message gives what fits.
-  [{ level: 719 }, RangeError, /level 719 \(flat\) needs 2\.\d GiB, .* the largest flat level is 718/],
-  [{ level: 1439, smooth: true }, RangeError, /level 1439 \(smooth\) .* largest smooth level is 1438/],
-  [{ radius: 0 }, RangeError, /radius must be a positive finite number .* got 0/],
-  [{ radius: -1 }, RangeError, /radius .* got -1/],
-  [{ radius: Infinity }, RangeError, /radius .* got Infinity/],
-  [{ radius: NaN }, RangeError, /radius .* got NaN/],
-  // Beyond single precision: rounds to infinity, or to zero.
-  [{ radius: 1e39 }, RangeError, /radius .*single precision.* got 1e\+39/],
-  [{ radius: 1e-46 }, RangeError, /radius .* got 1e-46/],
-  [{ radius: null }, TypeError, /radius .* got null/],
-  [{ smooth: 1 }, TypeError, /smooth must be true or false, got number/],
+  [{ radius: null }, TypeError, /^createIcosphere: radius must be a number from 1e-19 to 1e19, got null$/],
+  [{ radius: '1' }, TypeError, /radius .* got string/],
+  [{ smooth: 1 }, TypeError, /^createIcosphere: smooth must be true or false, got number$/],
+  [{ up: 'x' }, RangeError, /^createIcosphere: up must be 'z' or 'y', got 'x'$/],
+  [{ up: 1 }, TypeError, /up must be 'z' or 'y', got number/],
+  [{ tOrigin: 'Bottom' }, RangeError, /tOrigin must be 'top' or 'bottom', got 'Bottom'/],
+  [{ indexType: 'uint16' }, RangeError, /indexType must be 'uint32' or 'smallest', got 'uint16'/],
   [{ arrays: 'positions' }, TypeError, /arrays must be an array of names from positions, normals/],
   [{ arrays: ['uvs'] }, RangeError, /arrays .* got "uvs"/],
-  [{ levels: 3 }, TypeError, /unknown option "levels" \(accepted: radius, level, smooth, arrays\)/],
+  [{ levels: 3 }, TypeError,
+   /unknown option "levels" \(accepted: radius, level, smooth, arrays, up, tOrigin, indexType\)/],
   [null, TypeError, /options must be an object, got null/],
   [3, TypeError, /options must be an object, got number/],
+  [[], TypeError, /options must be an object, got an Array/],
 ];
 test('bad options throw, naming the option and what it accepts, and build nothing', () => {
   createIcosphere({ level: 200, arrays: [] });
@@ -122,7 +321,9 @@ test('bad options throw, naming the option and what it accepts, and build nothin
     assert.throws(() => createIcosphere(options), fails(error, pattern), inspect(options));
   }
   assert.equal(wasmMemoryBytes(), memory);
-  assert.throws(() => icosphereSizes({ level: 0 }), /icosphereSizes: level must be an integer/);
+  // The sizes reach the library's largest level, beyond what the module builds.
+  assert.throws(() => icosphereSizes({ level: 0 }),
+                /^RangeError: icosphereSizes: level must be an integer from 1 to 8460, got 0$/);
   assert.throws(() => icosphereSizes({ radius: 1 }), /icosphereSizes: unknown option "radius"/);
 });
 

@@ -1,5 +1,6 @@
 #include "ExportOptions.h"
 #include <icosphere/BuildSizes.h>
+#include <icosphere/Icosphere.h>
 
 #include "OutputFile.h"
 
@@ -14,11 +15,6 @@ constexpr std::uint64_t kMax32 = 0xFFFFFFFFu;
 constexpr std::uint64_t kGlbReserve = std::uint64_t{1} << 20;
 // What a level of more than seven digits reads as: beyond every level that fits.
 constexpr int kLevelTooLarge = 1 << 20;
-// The radii whose every written number is finite and true: the builds square coordinates, which
-// overflow to inf (and then nan) from about 1.8e19 and fall below the normal floats under about
-// 1e-19, where positions come out a tenth off the sphere before turning to nan near 1e-22.
-constexpr float kSmallestRadius = 1e-19f;
-constexpr float kLargestRadius = 1e19f;
 
 // A .glb states its whole length in 32 bits: 32 bytes per vertex and 4 per index, plus the rest.
 bool glbFits(int level, bool smooth) {
@@ -117,7 +113,8 @@ ParsedArguments finish(ExportOptions options, bool levelGiven, const std::string
     if (levelGiven && (options.level < 1 || !fits(options.level, options.smooth, options.format))) {
         return failure(levelRange(options) + " (got " + levelText + ")");
     }
-    if (!(options.radius >= kSmallestRadius && options.radius <= kLargestRadius)) {
+    if (!(options.radius >= icosphere::smallestRadius &&
+          options.radius <= icosphere::largestRadius)) {
         return failure("radius must be 1e-19..1e19 (got " + radiusText + ")");
     }
     ParsedArguments parsed;

@@ -15,12 +15,24 @@ assert.ok(geometry instanceof BufferGeometry);
 assert.deepEqual(Object.keys(geometry.attributes).sort(), ['normal', 'position', 'uv']);
 assert.equal(geometry.index.count, 3 * 20 * 5 * 5);
 geometry.computeBoundingBox();
-// Poles on three.js's y axis.
+// Poles on three.js's y axis; indices in 16 bits while they fit, as three.js would pick.
 assert.ok(Math.abs(geometry.boundingBox.max.y - 2) < 1e-6);
-// The adapter's own options only; the core's checks name the option too.
-assert.throws(() => createIcosphereGeometry({ level: 3, arrays: [] }), /unknown option "arrays"/);
-assert.throws(() => createIcosphereGeometry(null), TypeError);
-assert.throws(() => createIcosphereGeometry({ level: 0 }), /RangeError: createIcosphere: level/);
+assert.ok(geometry.index.array instanceof Uint16Array);
+assert.ok(createIcosphereGeometry({ level: 40 }).index.array instanceof Uint32Array);
+// The adapter's own options only, every error under its own name.
+const fails = (error, pattern) => (thrown) => thrown instanceof error && pattern.test(thrown.message);
+assert.throws(() => createIcosphereGeometry({ level: 3, arrays: [] }), fails(TypeError,
+              /^createIcosphereGeometry: unknown option "arrays" \(accepted: radius, level, smooth, indexType\)$/));
+assert.throws(() => createIcosphereGeometry({ detail: 2 }), fails(TypeError,
+              /^createIcosphereGeometry: unknown option "detail": give level, .*detail \+ 1/));
+assert.throws(() => createIcosphereGeometry(null), fails(TypeError,
+              /^createIcosphereGeometry: options must be an object, got null$/));
+assert.throws(() => createIcosphereGeometry({ level: 0 }), fails(RangeError,
+              /^createIcosphereGeometry: level must be an integer from 1 to 718 for a flat sphere/));
+assert.throws(() => createIcosphereGeometry({ radius: 1e20 }), fails(RangeError,
+              /^createIcosphereGeometry: radius must be from 1e-19 to 1e19, got 1/));
+assert.throws(() => createIcosphereGeometry({ indexType: 'uint16' }), fails(RangeError,
+              /^createIcosphereGeometry: indexType must be 'uint32' or 'smallest'/));
 const mesh = new Mesh(geometry, new MeshBasicMaterial());
 console.log(`icosphere-wasm in node: ${sphere.triangleCount} triangles; ` +
             `three.js mesh of ${mesh.geometry.index.count / 3} triangles`);

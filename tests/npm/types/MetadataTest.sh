@@ -20,8 +20,9 @@ export npm_config_update_notifier=false npm_config_audit=false npm_config_fund=f
 
 failed=0
 "$tools/node_modules/.bin/publint" --strict "$scratch/package" || failed=1
-# The template PNG is an asset subpath: a bundler's asset loader resolves it (its types are the
-# user's own `declare module '*.png'`), so no declaration file can stand behind it.
+# The template PNG and the module's own .wasm (for init(url) from a host of the user's) are asset
+# subpaths: a bundler's asset loader resolves them (their types are the user's own `declare
+# module '*.png'`), so no declaration file can stand behind them.
 "$tools/node_modules/.bin/attw" --pack "$scratch/package" --profile esm-only --no-color \
-    --exclude-entrypoints ./icosahedron_template.png || failed=1
+    --exclude-entrypoints ./icosahedron_template.png ./icosphere.wasm || failed=1
 exit $failed

@@ -6,20 +6,10 @@
 #   ConsumerTypesTest.sh TYPES_SOURCE_DIR NPM_CACHE_DIR TOOLS_DIR PACKAGE_DIR
 set -euo pipefail
 source_dir=$1 cache=$2 tools=$3 package_dir=$4
-tarball=$(ls "$package_dir"/icosphere-wasm-*.tgz 2>/dev/null | head -n 1)
-if [ -z "$tarball" ]; then
-    echo "no icosphere-wasm-*.tgz in $package_dir: build it with \"make npm\"" >&2
-    exit 1
-fi
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/icosphere-npm-types-XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
-cp -r "$cache" "$scratch/cache"
-mkdir "$scratch/project" "$scratch/logs" "$scratch/home" "$scratch/tmp"
+source "$(dirname "$0")/../ScratchProject.sh"
+scratch_project types "$package_dir" "$cache"
 cp "$source_dir/package.json" "$source_dir/package-lock.json" "$source_dir/consumer.ts" \
     "$source_dir/VideoFrame.d.ts" "$scratch/project"
-export HOME=$scratch/home TMPDIR=$scratch/tmp
-export npm_config_cache=$scratch/cache npm_config_logs_dir=$scratch/logs
-export npm_config_update_notifier=false npm_config_audit=false npm_config_fund=false
 cd "$scratch/project"
 # The lock's dependencies are what a user has (three, @types/three); the compilers stay in the
 # build tree's install.

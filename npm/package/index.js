@@ -68,9 +68,21 @@ async function bytesAt(source) {
   return checkWasm(await readFile(location).catch(failed(source)), String(source));
 }
 
+// The module inside this file is deflated (17 KB of base64 instead of 40; 13 KB gzipped
+// instead of 17), inflated by the platform's own DecompressionStream.
+function embeddedBytes() {
+  if (typeof DecompressionStream !== 'function') {
+    throw new Error('init: no DecompressionStream here (Chrome 80, Firefox 113, Safari 16.4, ' +
+                    'node 18 have it): give init() the package\'s icosphere.wasm instead');
+  }
+  const deflated = Uint8Array.from(atob(embeddedWasm), (c) => c.charCodeAt(0));
+  const stream = new Blob([deflated]).stream().pipeThrough(new DecompressionStream('deflate'));
+  return new Response(stream).arrayBuffer();
+}
+
 async function wasmBytes(source) {
   if (source === undefined) {
-    return Uint8Array.from(atob(embeddedWasm), (c) => c.charCodeAt(0));
+    return embeddedBytes();
   }
   if (source instanceof ArrayBuffer || ArrayBuffer.isView(source)) {
     return checkWasm(source, `the ${source.constructor.name} given`);
@@ -280,5 +292,6 @@ export function wasmMemoryBytes() {
   return wasm.memory.buffer.byteLength;
 }
 
-// The module in base64, written by the build (npm/embed_wasm.mjs); last, for gzip's window.
+// The module, deflated, in base64, written by the build (npm/embed_wasm.mjs); last, for gzip's
+// window.
 const embeddedWasm = '';

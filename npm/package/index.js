@@ -94,10 +94,11 @@ async function wasmBytes(source) {
   if (typeof Response === 'function' && response instanceof Response) {
     return responseBytes(response);
   }
-  throw new TypeError('init: source must be a path or URL, a Response or a promise of one, ' +
-                      'bytes (an ArrayBuffer or a view) or a WebAssembly.Module, got ' +
-                      (response === source ? '' : 'a promise of ') + typeName(response));
+  throw badSource((response === source ? '' : 'a promise of ') + typeName(response));
 }
+
+const badSource = (got) => new TypeError('init: source must be a path or URL, a Response or a ' +
+    `promise of one, bytes (an ArrayBuffer or a view) or a WebAssembly.Module, got ${got}`);
 
 // A growth notice (nothing to do: the copies read the current buffer) and the C runtime's exit,
 // which only an exhausted memory reaches.
@@ -142,6 +143,10 @@ let loadedFrom; // the source loaded: a string when it names a place
  * with no source or the same one resolves, with another it rejects. A failed load may be retried.
  */
 export async function init(source) {
+  // What can never be a source is told so, loaded or not; objects are looked at as they load.
+  if (source === null || !['undefined', 'string', 'object'].includes(typeof source)) {
+    throw badSource(typeName(source));
+  }
   const from = source instanceof URL ? String(source) : source;
   if (!loading) {
     loadedFrom = from;

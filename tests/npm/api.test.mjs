@@ -201,6 +201,13 @@ test('a second init: the same source or none resolves, another source rejects', 
       }
     }
   }
+  // What can never be a source is a TypeError, loaded or not.
+  const loaded = await freshModule();
+  await loaded.init();
+  for (const source of [5, null, true]) {
+    await assert.rejects(loaded.init(source), /^TypeError: init: source must be .*, got /,
+                         inspect(source));
+  }
   // Calls while the first load is under way share it, or are refused alike.
   const fresh = await freshModule();
   await Promise.all([fresh.init(wasmPath), fresh.init(wasmPath), fresh.init(),

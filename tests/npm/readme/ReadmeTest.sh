@@ -7,6 +7,8 @@
 set -euo pipefail
 source_dir=$1 cache=$2 package_dir=$3 browser_test=$4
 here=$(cd "$(dirname "$0")" && pwd)
+# The browser's sockets go under the run's own TMPDIR: the scratch folder's would be too long a path.
+browser_tmp=${TMPDIR:-/tmp}
 source "$here/../ScratchProject.sh"
 scratch_project readme "$package_dir" "$cache"
 cp "$source_dir/package.json" "$source_dir/package-lock.json" "$scratch/project"
@@ -23,4 +25,4 @@ for example in $examples; do
     node "$example"
 done
 echo "== the three.js example in chromium"
-README_SITE_DIR=$scratch/project "$browser_test"
+TMPDIR=$browser_tmp README_SITE_DIR=$scratch/project "$browser_test"

@@ -32,17 +32,21 @@ target_link_options(icosphere PRIVATE
     -sGL_SUPPORT_SIMPLE_ENABLE_EXTENSIONS=0
     -Os)
 
-# After each link or new page script, the site's files compressed beside them (Compress.cmake).
+# After each link or new page script, the site's files named by their content (Version.cmake)
+# and compressed beside them (Compress.cmake).
 find_program(BROTLI_EXECUTABLE brotli REQUIRED)
 find_program(GZIP_EXECUTABLE gzip REQUIRED)
 set(WEB_COMPRESSED_STAMP ${CMAKE_BINARY_DIR}/web-compressed.stamp)
 add_custom_command(
     OUTPUT ${WEB_COMPRESSED_STAMP}
+    COMMAND ${CMAKE_COMMAND} -DSITE=${ICOSPHERE_WEB_OUTPUT_DIR}
+            -P ${CMAKE_CURRENT_LIST_DIR}/Version.cmake
     COMMAND ${CMAKE_COMMAND} -DSITE=${ICOSPHERE_WEB_OUTPUT_DIR} -DBROTLI=${BROTLI_EXECUTABLE}
             -DGZIP=${GZIP_EXECUTABLE} -P ${CMAKE_CURRENT_LIST_DIR}/Compress.cmake
     COMMAND ${CMAKE_COMMAND} -E touch ${WEB_COMPRESSED_STAMP}
     DEPENDS icosphere $<TARGET_FILE:icosphere> ${ICOSPHERE_WEB_OUTPUT_DIR}/page.js
             ${ICOSPHERE_WEB_OUTPUT_DIR}/warm-up.js ${CMAKE_CURRENT_LIST_DIR}/Compress.cmake
+            ${CMAKE_CURRENT_LIST_DIR}/Version.cmake
     COMMENT "Compressing the page's files (.br, .gz)"
     VERBATIM)
 add_custom_target(icosphere_web_compressed ALL DEPENDS ${WEB_COMPRESSED_STAMP})

@@ -86,19 +86,54 @@ function startProgram() {
 
 // ---- The canvas's size ----
 
-// The size chosen with the size buttons, shrunk to the page's width where that is smaller
-// (phones), keeping its shape. The program sees each change as a resized window.
-// A new devicePixelRatio (browser zoom, another screen) gives the same window new pixels.
+// The size chosen with the size buttons, shrunk to the page's width and to the visible height
+// where those are smaller (phones, upright or sideways), keeping its shape. The program sees
+// each change as a resized window. A new devicePixelRatio (browser zoom, another screen) gives
+// the same window new pixels.
 var chosenSize = { width: 500, height: 500 };
 var windowSize = { width: 500, height: 500, scale: window.devicePixelRatio };
 
+function fittedSize(size) {
+  var availableWidth = Math.floor(document.getElementById('stage').clientWidth);
+  var availableHeight = Math.floor(window.innerHeight);
+  var width = size.width;
+  var height = size.height;
+  if (availableWidth > 0 && width > availableWidth) {
+    height = Math.round(height * availableWidth / width);
+    width = availableWidth;
+  }
+  if (availableHeight > 0 && height > availableHeight) {
+    width = Math.round(width * availableHeight / height);
+    height = availableHeight;
+  }
+  return { width: width, height: height };
+}
+
+function sizeOf(button) {
+  return { width: Number(button.dataset.width), height: Number(button.dataset.height) };
+}
+
+// Each size button says the size it gives on this screen; one that would give the same as a
+// button before it is left out.
+function labelSizeButtons() {
+  var given = [];
+  document.querySelectorAll('#sizes button').forEach(function (button) {
+    var size = fittedSize(sizeOf(button));
+    var label = size.width + ' \u00d7 ' + size.height;
+    button.textContent = label;
+    button.hidden = given.indexOf(label) >= 0;
+    given.push(label);
+  });
+}
+
 function fitCanvas() {
+  labelSizeButtons();
   if (!Module.setCanvasSize || programState !== 'running') {
     return;
   }
-  var available = Math.floor(document.getElementById('stage').clientWidth);
-  var width = Math.min(chosenSize.width, available);
-  var height = Math.round(chosenSize.height * width / chosenSize.width);
+  var size = fittedSize(chosenSize);
+  var width = size.width;
+  var height = size.height;
   var scale = window.devicePixelRatio;
   if (width < 1 || height < 1 || (width === windowSize.width && height === windowSize.height &&
                                   scale === windowSize.scale)) {
@@ -123,19 +158,21 @@ function watchPixelRatio() {
 function installSizeButtons() {
   document.querySelectorAll('#sizes button').forEach(function (button) {
     button.addEventListener('click', function () {
-      chosenSize = { width: Number(button.dataset.width), height: Number(button.dataset.height) };
+      chosenSize = sizeOf(button);
       fitCanvas();
     });
   });
+  labelSizeButtons();
   window.addEventListener('resize', fitCanvas);
   watchPixelRatio();
 }
 
 // ---- Buttons for the keys ----
 
+// The buttons that act on the program, the size buttons among them: enabled while it runs.
 function setProgramButtons(enabled) {
-  document.getElementById('next-level').disabled = !enabled;
-  document.getElementById('drawing-mode').disabled = !enabled;
+  document.querySelectorAll('#actions button:not(#start-again), #sizes button')
+    .forEach(function (button) { button.disabled = !enabled; });
 }
 
 function installKeyButtons() {
@@ -212,7 +249,11 @@ function onTouch(event) {
   if (event.target !== canvas) {
     return;
   }
-  event.preventDefault();
+  // A touch the browser has made uncancelable (a scroll under way) cannot be kept from it; it
+  // would only log a warning for trying.
+  if (event.cancelable) {
+    event.preventDefault();
+  }
   event.stopPropagation();
   if (programState !== 'running') {
     return;

@@ -61,12 +61,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pagePressKey(int key) {
     }
 }
 
+// The nearest a pinch brings the camera to the sphere's centre: the sphere (radius 1) then
+// fills the canvas, and its nearest point stays well beyond the near plane (0.1).
+constexpr double nearestPinchDistance = 1.25;
+
 // A pinch: the fingers' distance grew by `factor`, the camera comes nearer by the same factor,
-// so it never passes through the sphere however far the fingers spread.
+// but never nearer than nearestPinchDistance, so that it never enters the sphere however far the
+// fingers spread (the picture would go black). A camera the right drag has already brought
+// nearer than that is not pushed back by a pinch that brings it nearer still.
 extern "C" EMSCRIPTEN_KEEPALIVE void pagePinch(double factor) {
-    if (pageInputOpen && factor > 0.0) {
-        appState.cameraDistance = static_cast<float>(appState.cameraDistance / factor);
+    if (!pageInputOpen || factor <= 0.0) {
+        return;
     }
+    const double current = appState.cameraDistance;
+    double next = current / factor;
+    if (factor > 1.0 && next < nearestPinchDistance) {
+        next = current < nearestPinchDistance ? current : nearestPinchDistance;
+    }
+    appState.cameraDistance = static_cast<float>(next);
 }
 #endif
 

@@ -616,10 +616,17 @@ TEST_F(WebPageTest, EscapeEndsTheProgramAndStopsTheFrames) {
     EXPECT_NE(page.evaluate("document.getElementById('status').textContent").find("ended"),
               std::string::npos);
     // The buttons for the keys have nothing to act on; one starts the program again.
-    EXPECT_EQ(page.evaluate("['next-level', 'drawing-mode', 'start-again'].map("
+    EXPECT_EQ(page.evaluate("['next-level', 'drawing-mode', 'size-500x500', 'size-800x500', "
+                            "'size-800x800', 'start-again'].map("
                             "(id) => document.getElementById(id).disabled || "
                             "document.getElementById(id).hidden)"),
-              "[true,true,false]");
+              "[true,true,true,true,true,false]");
+    // A disabled button does not look like the enabled one beside it.
+    EXPECT_EQ(page.evaluate("(() => { const look = (id) => { const style = getComputedStyle("
+                            "document.getElementById(id)); return [style.color, "
+                            "style.backgroundColor, style.opacity].join(); }; "
+                            "return look('next-level') !== look('start-again'); })()"),
+              "true");
     EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
 }
 
@@ -744,10 +751,129 @@ TEST_F(PhonePageTest, CanvasFitsTheWidthAsAResizedWindowAndNothingScrollsSideway
     EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
 }
 
+// On a phone the size buttons give sizes that fit the screen: each says the size it gives, and
+// no two give the same.
+TEST_F(PhonePageTest, SizeButtonsSayTheSizeTheyGive) {
+    ASSERT_TRUE(page.waitForFrames(framesAfterInput)) << page.report();
+    const std::string shown = page.evaluate(
+        "Array.from(document.querySelectorAll('#sizes button')).filter((b) => !b.hidden)"
+        ".map((b) => { b.click(); const box = canvas.getBoundingClientRect();"
+        " return [b.textContent.trim(), Math.round(box.width) + ' \u00d7 ' +"
+        " Math.round(box.height)]; })");
+    EXPECT_EQ(page.evaluate("Array.from(document.querySelectorAll('#sizes button'))"
+                            ".filter((b) => !b.hidden).map((b) => { b.click();"
+                            " const box = canvas.getBoundingClientRect();"
+                            " return b.textContent.trim() === Math.round(box.width) + ' \u00d7 ' +"
+                            " Math.round(box.height); })"
+                            ".every((said) => said)"),
+              "true")
+        << shown;
+    EXPECT_EQ(page.evaluate("(() => { const labels = Array.from(document.querySelectorAll("
+                            "'#sizes button')).filter((b) => !b.hidden).map((b) => b.textContent);"
+                            " return labels.length > 0 && new Set(labels).size === labels.length;"
+                            " })()"),
+              "true")
+        << shown;
+    EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
+}
+
+// A phone held sideways: the canvas fits the visible height as well as the width.
+class LandscapePhonePageTest : public WebPageTest {
+protected:
+    LandscapePhonePageTest() { viewport = {844, 390, 3.0, true, true}; }
+};
+
+TEST_F(LandscapePhonePageTest, WholeCanvasFitsTheScreen) {
+    ASSERT_TRUE(page.waitForProgramLine("GLFW window is created: 500x500 (Framebuffer: 1500x1500)"))
+        << page.report();
+    const std::string side = page.evaluate("window.innerHeight");
+    const int height = std::atoi(side.c_str());
+    ASSERT_GT(height, 200) << side;
+    ASSERT_LT(height, 500) << side;
+    ASSERT_TRUE(page.waitForProgramLine(
+        "Framebuffer resized: " + std::to_string(3 * height) + "x" + std::to_string(3 * height) +
+        " (Window: " + std::to_string(height) + "x" + std::to_string(height) + ")"))
+        << page.report();
+    ASSERT_TRUE(page.waitForFrames(framesAfterInput)) << page.report();
+    EXPECT_EQ(page.evaluate("(() => { const box = canvas.getBoundingClientRect();"
+                            " return [box.width === box.height, box.width <= window.innerWidth,"
+                            " box.height <= window.innerHeight]; })()"),
+              "[true,true,true]");
+    EXPECT_EQ(page.evaluate("document.documentElement.scrollWidth <= window.innerWidth"), "true");
+    EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
+}
+
+// The page with a touch screen, at the desktop's size.
+class TouchPageTest : public WebPageTest {
+protected:
+    TouchPageTest() { viewport = {1100, 1000, 1.0, false, true}; }
+};
+
+// Fingers spread far apart bring the camera near the sphere, never inside it (where the
+// picture would go black); the desktop's right drag is another matter.
+TEST_F(TouchPageTest, PinchNeverTakesTheCameraInsideTheSphere) {
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(onPage(pinch(40, 400, 0)));
+    }
+    RgbImage image = page.capture();
+    ASSERT_FALSE(image.empty()) << page.report();
+    EXPECT_GT(litPixels(image), static_cast<long>(image.width) * image.height * 9 / 10);
+    // Pinched in again, the sphere comes back whole: the camera did not move past its limit.
+    ASSERT_TRUE(onPage(pinch(400, 40, 0)));
+    image = page.capture();
+    const scene::Chord across = scene::chordThrough(image, centre, centre, 1, 0);
+    EXPECT_LT(across.backward + across.forward, canvasSize / 2.0);
+    EXPECT_GT(across.backward + across.forward, 0.0);
+    EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
+}
+
+// Touches the browser will not let anyone cancel (a scroll already under way) are left alone:
+// chromium logs "Ignored attempt to cancel" for each one the page tries to cancel. Each call of
+// preventDefault on such a touch is counted.
+TEST_F(TouchPageTest, UncancelableTouchesAreNotCancelled) {
+    ASSERT_EQ(page.evaluate("(() => { window.uncancelableCancels = 0;"
+                            " const cancel = TouchEvent.prototype.preventDefault;"
+                            " TouchEvent.prototype.preventDefault = function () {"
+                            " if (!this.cancelable) { window.uncancelableCancels += 1; }"
+                            " return cancel.call(this); };"
+                            " const box = canvas.getBoundingClientRect();"
+                            " const touch = new Touch({ identifier: 7, target: canvas,"
+                            " clientX: box.left + 100, clientY: box.top + 100 });"
+                            " ['touchstart', 'touchmove', 'touchmove', 'touchend']"
+                            ".forEach((type) => canvas.dispatchEvent(new TouchEvent(type, {"
+                            " bubbles: true, cancelable: false, view: window,"
+                            " touches: type === 'touchend' ? [] : [touch],"
+                            " changedTouches: [touch] })));"
+                            " return window.uncancelableCancels; })()"),
+              "0")
+        << page.report();
+    ASSERT_TRUE(page.waitForFrames(framesAfterInput)) << page.report();
+    EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
+}
+
+// At devicePixelRatio 3 a point is still one CSS pixel: every third device pixel of the
+// capture shows as many points as the desktop's window (device-pixel points would show a
+// ninth of them).
+class TripleDpiPageTest : public WebPageTest {
+protected:
+    TripleDpiPageTest() { viewport = {1100, 1000, 3.0, false, false}; }
+};
+
+TEST_F(TripleDpiPageTest, PointsAreOneCssPixel) {
+    ASSERT_TRUE(startDesktop());
+    RgbImage web, desk;
+    ASSERT_TRUE(both(keyTaps("d", "d", 2), web, desk));
+    ASSERT_EQ(web.width, 3 * canvasSize) << page.report();
+    const long seen = litPixels(everyNth(web, 3)), deskPoints = litPixels(desk);
+    EXPECT_GT(seen, deskPoints * 9 / 10);
+    EXPECT_LT(seen, deskPoints * 11 / 10);
+    EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
+}
+
 // A viewport lower than the page, so that the page can scroll.
 class ShortPageTest : public WebPageTest {
 protected:
-    ShortPageTest() { viewport = {1100, 500, 1.0, false, false}; }
+    ShortPageTest() { viewport = {1100, 600, 1.0, false, false}; }
 };
 
 TEST_F(ShortPageTest, TabMovesTheFocusAndSpaceActsOnTheProgramOnly) {
@@ -798,6 +924,17 @@ TEST_F(WebPageTest, ReloadTransfersNoFileAgain) {
     EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
 }
 
+// The program's script and wasm are asked for by the page's head (preloaded), each once, not
+// only once the WebGL warm-up has answered.
+TEST_F(WebPageTest, ProgramFilesAreFetchedFromTheStartOnce) {
+    EXPECT_EQ(page.evaluate("performance.getEntriesByType('resource')"
+                            ".filter((entry) => /\\/index\\.(js|wasm)/.test(entry.name))"
+                            ".map((entry) => entry.name.split('/').pop().split('?')[0] + ' ' +"
+                            " entry.initiatorType)"),
+              "[\"index.js link\",\"index.wasm link\"]");
+    EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
+}
+
 TEST_F(WebPageTest, AxeFindsNoViolationWhileRunningNorOnceEnded) {
     EXPECT_EQ(page.axeViolations(), "[]") << page.report();
     ASSERT_TRUE(page.key("Escape")) << page.report();
@@ -832,7 +969,11 @@ INSTANTIATE_TEST_SUITE_P(
         WarmUpCase{"NoWorkers", "delete window.Worker;"},
         WarmUpCase{"NoOffscreenCanvas", "delete window.OffscreenCanvas;"},
         WarmUpCase{"WorkerRefused",
-                   "window.Worker = function () { throw new Error('refused by policy'); };"}),
+                   "window.Worker = function () { throw new Error('refused by policy'); };"},
+        // A worker that never answers (a browser that starves it, a broken GPU process).
+        WarmUpCase{"WorkerSilent",
+                   "window.Worker = function () { this.postMessage = function () {}; "
+                   "this.terminate = function () {}; };"}),
     caseName<WarmUpCase>);
 
 // Chromium with WebGL 2 turned off: the page says so and never starts the program.
@@ -848,16 +989,21 @@ TEST(WebPageWithoutWebGl2Test, SaysSoInPlaceOfTheCanvasAndNeverStartsTheProgram)
                             ": shown(true); look(); })"),
               "true")
         << page.report();
-    EXPECT_EQ(page.evaluate("[canvas.hidden, document.getElementById('no-webgl2').hidden]"),
-              "[true,false]");
+    // Nothing is drawn where the canvas was: no box, not merely the attribute.
+    EXPECT_EQ(page.evaluate("[getComputedStyle(canvas).display, "
+                            "canvas.getBoundingClientRect().width, "
+                            "canvas.getBoundingClientRect().height, "
+                            "document.getElementById('no-webgl2').hidden]"),
+              "[\"none\",0,0,false]");
     const std::string sentence = page.evaluate("document.getElementById('no-webgl2').textContent");
     EXPECT_NE(sentence.find("needs WebGL 2"), std::string::npos) << sentence;
     EXPECT_EQ(page.evaluate("document.getElementById('status').textContent").find("Running"),
               std::string::npos);
-    // Only the page's own scripts were fetched: no program.
-    EXPECT_EQ(page.evaluate("performance.getEntriesByType('resource')"
-                            ".map((entry) => entry.name.split('/').pop())"),
+    // Only the page's own scripts ran: no program (its files may have come, preloaded).
+    EXPECT_EQ(page.evaluate("Array.from(document.scripts)"
+                            ".map((script) => script.src.split('/').pop().split('?')[0])"),
               "[\"warm-up.js\",\"page.js\"]");
+    EXPECT_EQ(page.evaluate("typeof Module._main"), "\"undefined\"");
     EXPECT_EQ(page.frames(), 0);
     EXPECT_EQ(page.programLines(), std::vector<std::string>());
     EXPECT_EQ(page.axeViolations(), "[]") << page.report();

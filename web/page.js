@@ -44,10 +44,42 @@ function showNoWebGl2() {
   setStatus('Not started: this browser offers no WebGL 2.');
 }
 
+// ---- What the program shows ----
+
+var drawModeNames = ['filled', 'wireframe', 'points'];
+var shownSphere = '';
+
+// The status line and the controls follow the program's sphere and drawing mode, whichever
+// control or key changed them.
+function followSphere() {
+  if (programState !== 'running') {
+    return;
+  }
+  var level = Module._pageLevel();
+  var smooth = Module._pageSmooth() !== 0;
+  var text = 'Level ' + level + ': ' + Module._pageTriangleCount() + ' triangles, ' +
+             Module._pageVertexCount() + ' vertices; drawn ' +
+             drawModeNames[Module._pageDrawMode()] + ', ' +
+             (smooth ? 'smooth' : 'flat') + ' shading.';
+  if (text === shownSphere) {
+    return;
+  }
+  shownSphere = text;
+  setStatus(text);
+  // A number being typed is left as it is (an empty field, say, on its way to another level).
+  ['level', 'level-number'].forEach(function (id) {
+    var input = document.getElementById(id);
+    var typing = input.type === 'number' && document.activeElement === input;
+    if (Number(input.value) !== level && !typing) {
+      input.value = String(level);
+    }
+  });
+  document.getElementById('shading').setAttribute('aria-pressed', String(smooth));
+}
+
 function onProgramLine(line) {
   if (line.lastIndexOf('GLFW window is created: ', 0) === 0) {
     programState = 'running';
-    setStatus('Running.');
     setProgramButtons(true);
   } else if (line === '[ERROR] Failed to create GLFW window') {
     showNoWebGl2(); // the check passed, yet no WebGL 2 context could be made
@@ -152,6 +184,9 @@ function watchPixelRatio() {
   if (window.devicePixelRatio !== windowSize.scale) {
     fitCanvas();
   }
+  if (Module._pageLevel) {
+    followSphere();
+  }
   window.requestAnimationFrame(watchPixelRatio);
 }
 
@@ -171,7 +206,7 @@ function installSizeButtons() {
 
 // The buttons that act on the program, the size buttons among them: enabled while it runs.
 function setProgramButtons(enabled) {
-  document.querySelectorAll('#actions button:not(#start-again), #sizes button')
+  document.querySelectorAll('#actions button:not(#start-again), #actions input, #sizes button')
     .forEach(function (button) { button.disabled = !enabled; });
 }
 
@@ -183,6 +218,20 @@ function installKeyButtons() {
   document.getElementById('drawing-mode').addEventListener('click', function () {
     Module._pagePressKey(glfwKeyD);
   });
+  // The slider and the number both set the level; each change rebuilds the sphere.
+  ['level', 'level-number'].forEach(function (id) {
+    document.getElementById(id).addEventListener('input', function (event) {
+      var level = Math.round(Number(event.target.value));
+      if (level >= 1 && level <= 100) {
+        Module._pageSetLevel(level);
+        followSphere();
+      }
+    });
+  });
+  document.getElementById('shading').addEventListener('click', function () {
+    Module._pageSetSmooth(Module._pageSmooth() ? 0 : 1);
+    followSphere();
+  });
   document.getElementById('start-again').addEventListener('click', function () {
     window.location.reload();
   });
@@ -191,10 +240,11 @@ function installKeyButtons() {
 // ---- Keys ----
 
 // Registered before GLFW's own listener (which the program's start adds later). SPACE, D and
-// ESC reach the program and do nothing else: no scrolling, no press of a focused button. Tab is
-// kept from GLFW, which would cancel it, so the focus moves as on any page.
+// ESC reach the program and do nothing else: no scrolling, no press of a focused button. Tab,
+// and Backspace in the level's number, are kept from GLFW, which would cancel them, so the focus
+// moves and the number is edited as on any page.
 function onKeyEvent(event) {
-  if (event.key === 'Tab') {
+  if (event.key === 'Tab' || (event.key === 'Backspace' && event.target.tagName === 'INPUT')) {
     event.stopImmediatePropagation();
     return;
   }

@@ -3,6 +3,7 @@
 #include "Input.h"
 #include "Overlay.h"
 #include "Scene.h"
+#include "SphereGpu.h"
 #include "StartUp.h"
 
 #include <glad/gl.h>
@@ -79,6 +80,44 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pagePinch(double factor) {
         next = current < nearestPinchDistance ? current : nearestPinchDistance;
     }
     appState.cameraDistance = static_cast<float>(next);
+}
+
+// The page's level control: any level from 1 to pageMaxLevel, rebuilt as SPACE rebuilds it (the
+// next SPACE goes on from there, back to 1 past 10). Out of range: nothing.
+constexpr int pageMaxLevel = 100;
+
+extern "C" EMSCRIPTEN_KEEPALIVE void pageSetLevel(int level) {
+    if (pageInputOpen && level >= 1 && level <= pageMaxLevel) {
+        appState.subdivisionLevel = level;
+        sphere.setSubdivision(level);
+        uploadSphereBuffers();
+    }
+}
+
+// The page's shading toggle: the sphere built again at its level, flat (every triangle its own
+// vertices and face normal) or smooth (vertices shared, radial normals), then uploaded.
+extern "C" EMSCRIPTEN_KEEPALIVE void pageSetSmooth(int smooth) {
+    if (pageInputOpen && (smooth != 0) != sphere.smooth()) {
+        sphere = icosphere::Icosphere(sphere.radius(), sphere.subdivision(), smooth != 0);
+        uploadSphereBuffers();
+    }
+}
+
+// What the page's status line says of the sphere and the drawing.
+extern "C" EMSCRIPTEN_KEEPALIVE int pageLevel() {
+    return sphere.subdivision();
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int pageSmooth() {
+    return sphere.smooth() ? 1 : 0;
+}
+extern "C" EMSCRIPTEN_KEEPALIVE unsigned pageTriangleCount() {
+    return sphere.triangleCount();
+}
+extern "C" EMSCRIPTEN_KEEPALIVE unsigned pageVertexCount() {
+    return sphere.vertexCount();
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int pageDrawMode() {
+    return appState.drawMode;
 }
 #endif
 

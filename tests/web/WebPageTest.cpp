@@ -7,6 +7,8 @@
 #include "PictureMatch.h"
 #include "ScenePixels.h"
 
+#include <icosphere/Icosphere.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,6 +35,9 @@ constexpr int canvasSize = 500;
 constexpr int centre = canvasSize / 2;
 const e2e::Rgb white{255, 255, 255};
 const std::string hint = "Press SPACE to change the subdivision levels";
+// The page's status line once the program runs: the sphere and how it is drawn.
+const std::string startStatus =
+    "\"Level 3: 180 triangles, 540 vertices; drawn filled, flat shading.\"";
 
 // One thing the user does, said both ways: on the page a DOM key, a button, a mouse or touch
 // drag or a pinch; on the desktop the X keysym or the mouse drag that does the same there.
@@ -248,6 +253,8 @@ protected:
     void expectDesktopStartUp();
     void expectDesktopScene(const std::vector<Step>& steps, const std::string& name);
     void expectDesktopDrawModes(const Step& d);
+    void expectLevelControl();
+    void expectShadingToggle();
 
     // Set by the derived fixtures' constructors: the browser, and the viewport to emulate
     // (none: the driver's 1100 x 1000 at scale 1).
@@ -387,8 +394,93 @@ void WebPageTest::expectDesktopStartUp() {
     for (const std::string& line : deskStart) {
         EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
     }
-    EXPECT_EQ(page.evaluate("document.getElementById('status').textContent"), "\"Running.\"");
+    EXPECT_EQ(page.evaluate("document.getElementById('status').textContent"), startStatus);
     EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
+}
+
+// The status line as the page shows it, as JSON text.
+std::string statusText(web::BrowserPage& page) {
+    return page.evaluate("document.getElementById('status').textContent");
+}
+
+void WebPageTest::expectLevelControl() {
+    // Typed into the number: each keystroke a level, the overlay and the status follow.
+    ASSERT_TRUE(page.focus("#level-number")) << page.report();
+    for (const char* key : {"Control+a", "5", "7"}) {
+        ASSERT_TRUE(page.key(key)) << page.report();
+    }
+    ASSERT_TRUE(page.waitForFrames(framesAfterInput)) << page.report();
+    RgbImage image = page.capture();
+    ASSERT_FALSE(image.empty()) << page.report();
+    EXPECT_EQ(levelLine(image), padded("Subdivision Level: 57"));
+    EXPECT_EQ(countLine(image), padded("Triangle Count: 64980"));
+    EXPECT_EQ(statusText(page),
+              "\"Level 57: 64980 triangles, 194940 vertices; drawn filled, flat shading.\"");
+    EXPECT_EQ(page.evaluate("document.getElementById('level').value"), "\"57\"");
+
+    // The slider, by its keys: one step, then to its end.
+    ASSERT_TRUE(page.focus("#level")) << page.report();
+    ASSERT_TRUE(page.key("ArrowRight")) << page.report();
+    ASSERT_TRUE(page.waitForFrames(framesAfterInput)) << page.report();
+    image = page.capture();
+    EXPECT_EQ(levelLine(image), padded("Subdivision Level: 58"));
+    ASSERT_TRUE(page.key("End")) << page.report();
+    ASSERT_TRUE(page.waitForFrames(framesAfterInput)) << page.report();
+    image = page.capture();
+    EXPECT_EQ(levelLine(image), padded("Subdivision Level: 100"));
+    EXPECT_EQ(countLine(image), padded("Triangle Count: 200000"));
+    EXPECT_EQ(page.evaluate("document.getElementById('level-number').value"), "\"100\"");
+
+    // SPACE goes on from there as on the desktop: past 10, back to 1; the controls follow.
+    ASSERT_TRUE(onPage(keyTaps("Space", "space")));
+    image = page.capture();
+    EXPECT_EQ(levelLine(image), padded("Subdivision Level: 1"));
+    EXPECT_EQ(countLine(image), padded("Triangle Count: 20"));
+    EXPECT_EQ(page.evaluate("[document.getElementById('level').value, "
+                            "document.getElementById('level-number').value]"),
+              "[\"1\",\"1\"]");
+    EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
+}
+
+void WebPageTest::expectShadingToggle() {
+    const RgbImage flat = page.capture();
+    ASSERT_FALSE(flat.empty()) << page.report();
+    ASSERT_TRUE(onPage(buttonPresses("#shading", nullptr)));
+    const RgbImage smooth = page.capture();
+    ASSERT_FALSE(smooth.empty()) << page.report();
+    // The same triangles; the shared vertices are the library's smooth build's.
+    EXPECT_EQ(countLine(smooth), padded("Triangle Count: 180"));
+    const icosphere::Icosphere welded(1.0f, 3, true);
+    EXPECT_EQ(statusText(page), "\"Level 3: 180 triangles, " +
+                                    std::to_string(welded.vertexCount()) +
+                                    " vertices; drawn filled, smooth shading.\"");
+    EXPECT_EQ(page.evaluate("document.getElementById('shading').getAttribute('aria-pressed')"),
+              "\"true\"");
+    // Where the light falls, the flat faces' steps of brightness give way to a gradient: a
+    // good share of the disk changes. (The disk at distance 4 is about 130 pixels across.)
+    const long changed = pixelsApart(flat, smooth, colourTolerance);
+    EXPECT_GT(changed, 2000) << changed << " pixels changed";
+    // And back: the flat picture again, exactly.
+    ASSERT_TRUE(onPage(buttonPresses("#shading", nullptr)));
+    EXPECT_EQ(scene::differingPixels(page.capture(), flat), 0);
+    EXPECT_EQ(statusText(page), startStatus);
+    EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
+}
+
+TEST_F(WebPageTest, LevelControlSetsAnyLevelAndTheOverlayFollows) {
+    expectLevelControl();
+}
+
+TEST_F(FirefoxPageTest, LevelControlSetsAnyLevelAndTheOverlayFollows) {
+    expectLevelControl();
+}
+
+TEST_F(WebPageTest, SmoothShadingChangesTheLightNotTheTriangles) {
+    expectShadingToggle();
+}
+
+TEST_F(FirefoxPageTest, SmoothShadingChangesTheLightNotTheTriangles) {
+    expectShadingToggle();
 }
 
 TEST_F(WebPageTest, LoadsWithoutErrorsAndPrintsTheDesktopStartUpLines) {
@@ -880,13 +972,14 @@ TEST_F(ShortPageTest, TabMovesTheFocusAndSpaceActsOnTheProgramOnly) {
     ASSERT_EQ(page.evaluate("document.documentElement.scrollHeight > window.innerHeight"), "true");
     // From the page's start, Tab goes through the controls in page order, Shift-Tab back.
     std::vector<std::string> focused;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 9; ++i) {
         ASSERT_TRUE(page.key("Tab")) << page.report();
         focused.push_back(
             page.evaluate("document.activeElement.id || document.activeElement.tagName"));
     }
     EXPECT_EQ(focused,
-              (std::vector<std::string>{"\"next-level\"", "\"drawing-mode\"", "\"size-500x500\"",
+              (std::vector<std::string>{"\"next-level\"", "\"level\"", "\"level-number\"",
+                                        "\"drawing-mode\"", "\"shading\"", "\"size-500x500\"",
                                         "\"size-800x500\"", "\"size-800x800\"", "\"SUMMARY\""}));
     ASSERT_TRUE(page.key("Shift+Tab")) << page.report();
     EXPECT_EQ(page.evaluate("document.activeElement.id"), "\"size-800x800\"");
@@ -959,7 +1052,7 @@ TEST_P(WebPageWithoutWarmUpTest, StartsTheProgramAllTheSame) {
     ASSERT_TRUE(page.waitForFrames(framesAfterInput)) << page.report();
     EXPECT_TRUE(page.waitForProgramLine("GLFW window is created: 500x500 (Framebuffer: 500x500)"))
         << page.report();
-    EXPECT_EQ(page.evaluate("document.getElementById('status').textContent"), "\"Running.\"");
+    EXPECT_EQ(page.evaluate("document.getElementById('status').textContent"), startStatus);
     EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
 }
 

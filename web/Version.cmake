@@ -4,6 +4,35 @@
 # are tagged before the files that name them (the wasm before its script, everything before
 # index.html); run again, the step replaces the earlier tags.
 #   cmake -DSITE=DIRECTORY -P Version.cmake
+# First, what the page's texture worker calls in the program's wasm (web/page.js), and the one
+# import it gives: their names as the link minified them, read off index.js, into the attributes
+# of index.html that name them.
+file(READ ${SITE}/index.js program)
+file(READ ${SITE}/index.html page)
+foreach(export "paint:pagePaintTexture" "size:pagePaintedTextureSize")
+    string(REPLACE ":" ";" pair ${export})
+    list(GET pair 0 attribute)
+    list(GET pair 1 function)
+    set(key ${function}) # unminified: the function's own name
+    if(program MATCHES "Module\\[\"_${function}\"\\]=Module\\[\"asm\"\\]\\[\"([^\"]+)\"\\]")
+        set(key ${CMAKE_MATCH_1})
+    endif()
+    string(REGEX REPLACE "data-${attribute}-export=\"[^\"]*\"" "data-${attribute}-export=\"${key}\""
+                         named "${page}")
+    set(page "${named}")
+endforeach()
+# The one import the painter calls: large copies, which the wasm leaves to JavaScript.
+set(key _emscripten_memcpy_big)
+if(program MATCHES "\"([^\"]+)\":_emscripten_memcpy_big[,}]")
+    set(key ${CMAKE_MATCH_1})
+endif()
+string(REGEX REPLACE "data-copy-import=\"[^\"]*\"" "data-copy-import=\"${key}\"" named "${page}")
+set(page "${named}")
+file(READ ${SITE}/index.html before)
+if(NOT page STREQUAL before)
+    file(WRITE ${SITE}/index.html "${page}")
+endif()
+
 set(references
     "index.wasm:index.js"
     "page.js:index.html"

@@ -108,6 +108,121 @@ var Module = {
   postRun: [function () { fitCanvas(); }],
 };
 
+// ---- The program's wasm and its texture ----
+
+// The wasm is compiled as soon as the page runs, while the WebGL warm-up goes on, from the
+// download its preload (index.html) started. The program reads icosahedron_template3.bmp from
+// its working directory; painting it was the longest part of the program's start-up task, so a
+// worker paints it with an instance of the same wasm of its own, and the program takes its
+// bytes (web/PaintedTexture.cpp). Without them (no worker, no answer) the program paints it
+// itself, as before.
+var pageScript = document.currentScript;
+var wasmUrl = document.querySelector('link[rel="preload"][as="fetch"]').href;
+var paintTimeoutMs = 2500;
+var textureFrom = 'program'; // or 'worker', once its bytes are handed over
+
+function compileProgram() {
+  function fromBytes() {
+    return fetch(wasmUrl, { credentials: 'same-origin' })
+      .then(function (response) { return response.arrayBuffer(); })
+      .then(function (bytes) { return WebAssembly.compile(bytes); });
+  }
+  if (typeof WebAssembly.compileStreaming !== 'function') {
+    return fromBytes();
+  }
+  // A host that does not serve .wasm as application/wasm: compiled from the bytes.
+  return WebAssembly.compileStreaming(fetch(wasmUrl, { credentials: 'same-origin' }))
+    .catch(fromBytes);
+}
+
+// The worker: no constructor runs in its instance (the painter needs none) and its imports do
+// nothing but the large copies the painter leaves to JavaScript; it answers with the file's
+// bytes, or null.
+var painterSource = [
+  'onmessage = function (event) {',
+  '  var imports = {};',
+  '  var memory = null;',
+  '  function copy(to, from, count) {',
+  '    new Uint8Array(memory.buffer).copyWithin(to, from, from + count);',
+  '  }',
+  '  WebAssembly.Module.imports(event.data.module).forEach(function (entry) {',
+  '    imports[entry.module] = imports[entry.module] || {};',
+  '    if (entry.name === event.data.copy) {',
+  '      imports[entry.module][entry.name] = copy;',
+  "    } else if (entry.kind === 'function') {",
+  '      imports[entry.module][entry.name] = function () { return 0; };',
+  '    }',
+  '  });',
+  '  WebAssembly.instantiate(event.data.module, imports).then(function (instance) {',
+  '    var exports = instance.exports;',
+  '    memory = Object.keys(exports).map(function (name) { return exports[name]; })',
+  '      .filter(function (value) { return value instanceof WebAssembly.Memory; })[0];',
+  '    var at = exports[event.data.paint]();',
+  '    var bytes = new Uint8Array(memory.buffer, at, exports[event.data.size]()).slice();',
+  '    postMessage(bytes, [bytes.buffer]);',
+  '  }).catch(function () { postMessage(null); });',
+  '};',
+].join('\n');
+
+// A BMP file: "BM" and more than its headers.
+function isBmp(bytes) {
+  return bytes instanceof Uint8Array && bytes.length > 54 && bytes[0] === 66 && bytes[1] === 77;
+}
+
+function paintTexture(compiled) {
+  return new Promise(function (resolve) {
+    var answered = false;
+    var worker = null;
+    function finish(bytes) {
+      if (!answered) {
+        answered = true;
+        if (worker) {
+          worker.terminate();
+        }
+        resolve(isBmp(bytes) ? bytes : null);
+      }
+    }
+    if (typeof Worker === 'undefined') {
+      finish(null);
+      return;
+    }
+    compiled.then(function (module) {
+      try {
+        worker = new Worker(URL.createObjectURL(new Blob([painterSource],
+                                                         { type: 'text/javascript' })));
+      } catch (error) {
+        finish(null);
+        return;
+      }
+      worker.onmessage = function (event) { finish(event.data); };
+      worker.onerror = function () { finish(null); };
+      worker.postMessage({ module: module, paint: pageScript.dataset.paintExport,
+                           size: pageScript.dataset.sizeExport,
+                           copy: pageScript.dataset.copyImport });
+      setTimeout(function () { finish(null); }, paintTimeoutMs);
+    }, function () { finish(null); });
+  });
+}
+
+var compiledProgram = compileProgram();
+var paintedTexture = paintTexture(compiledProgram);
+
+// The program's script asks for its wasm here: the compiled one, once the texture is there.
+Module.instantiateWasm = function (imports, receiveInstance) {
+  Promise.all([compiledProgram, paintedTexture]).then(function (ready) {
+    if (ready[1]) {
+      Module.paintedTexture = ready[1];
+      textureFrom = 'worker';
+    }
+    return WebAssembly.instantiate(ready[0], imports);
+  }).then(function (instance) {
+    receiveInstance(instance);
+  }, function (error) {
+    setStatus('The program could not be loaded (' + error + '): reload the page.');
+  });
+  return {};
+};
+
 // The program's own script sits inert in a template; a copy of it starts the program.
 function startProgram() {
   var inert = document.getElementById('program').content.querySelector('script');

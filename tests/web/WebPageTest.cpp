@@ -1028,6 +1028,13 @@ TEST_F(WebPageTest, ProgramFilesAreFetchedFromTheStartOnce) {
     EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
 }
 
+// The texture is painted in a worker while the program starts, not in the program's start-up
+// task on the main thread; every picture test checks that it is the desktop's texture.
+TEST_F(WebPageTest, TextureIsPaintedInAWorker) {
+    EXPECT_EQ(page.evaluate("textureFrom"), "\"worker\"");
+    EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
+}
+
 TEST_F(WebPageTest, AxeFindsNoViolationWhileRunningNorOnceEnded) {
     EXPECT_EQ(page.axeViolations(), "[]") << page.report();
     ASSERT_TRUE(page.key("Escape")) << page.report();

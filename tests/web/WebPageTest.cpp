@@ -1076,6 +1076,26 @@ INSTANTIATE_TEST_SUITE_P(
                    "this.terminate = function () {}; };"}),
     caseName<WarmUpCase>);
 
+// Until the program runs, its controls are disabled and look it: here the WebGL warm-up never
+// answers, so the page waits for its time limit before the program starts.
+TEST(WebPageBeforeTheStartTest, ControlsAreDisabledUntilTheProgramRuns) {
+    web::BrowserPage page;
+    ASSERT_TRUE(page.start()) << page.report();
+    ASSERT_TRUE(page.runBeforePage("window.Worker = function () { this.postMessage = "
+                                   "function () {}; this.terminate = function () {}; };"))
+        << page.report();
+    const std::string controls =
+        "Array.from(document.querySelectorAll('#actions button:not([hidden]), #actions input, "
+        "#sizes button:not([hidden])')).map((control) => control.disabled)";
+    ASSERT_TRUE(page.load()) << page.report();
+    EXPECT_EQ(page.evaluate(controls), "[true,true,true,true,true,true,true,true]");
+    EXPECT_EQ(page.evaluate("getComputedStyle(document.getElementById('next-level')).cursor"),
+              "\"not-allowed\"");
+    ASSERT_TRUE(page.waitForFrames(framesAfterInput)) << page.report();
+    EXPECT_EQ(page.evaluate(controls), "[false,false,false,false,false,false,false,false]");
+    EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
+}
+
 // Chromium with WebGL 2 turned off: the page says so and never starts the program.
 TEST(WebPageWithoutWebGl2Test, SaysSoInPlaceOfTheCanvasAndNeverStartsTheProgram) {
     web::BrowserPage page;

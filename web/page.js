@@ -38,6 +38,7 @@ function browserHasWebGl2() {
 function showNoWebGl2() {
   programState = 'unavailable';
   canvas.hidden = true;
+  document.getElementById('net-figure').hidden = true;
   document.getElementById('no-webgl2').hidden = false;
   document.getElementById('actions').hidden = true;
   document.getElementById('sizes').hidden = true;
@@ -75,6 +76,67 @@ function followSphere() {
     }
   });
   document.getElementById('shading').setAttribute('aria-pressed', String(smooth));
+}
+
+// ---- The net ----
+
+// The texture as the worker painted it, shown beside the canvas with the face under the
+// canvas's centre outlined. A BMP file of ours: 24 bits, rows bottom-up, each a multiple of 4
+// bytes. Without the worker's bytes the net stays hidden.
+var netCanvas = document.getElementById('net');
+var netImage = null;
+var markedFace = -1;
+
+function showNet(bmp) {
+  var view = new DataView(bmp.buffer, bmp.byteOffset, bmp.byteLength);
+  var start = view.getUint32(10, true);
+  var width = view.getInt32(18, true);
+  var height = view.getInt32(22, true);
+  if (width !== netCanvas.width || height !== netCanvas.height || view.getUint16(28, true) !== 24) {
+    return;
+  }
+  var stride = Math.ceil(width * 3 / 4) * 4;
+  netImage = new ImageData(width, height);
+  for (var y = 0; y < height; ++y) {
+    var from = start + (height - 1 - y) * stride;
+    for (var x = 0; x < width; ++x) {
+      var to = (y * width + x) * 4;
+      netImage.data[to] = bmp[from + x * 3 + 2];
+      netImage.data[to + 1] = bmp[from + x * 3 + 1];
+      netImage.data[to + 2] = bmp[from + x * 3];
+      netImage.data[to + 3] = 255;
+    }
+  }
+  document.getElementById('net-figure').hidden = false;
+}
+
+function followCentreFace() {
+  var face = Module._pageCentreFace();
+  if (!netImage || face === markedFace) {
+    return;
+  }
+  markedFace = face;
+  netCanvas.dataset.face = String(face);
+  var context = netCanvas.getContext('2d');
+  context.putImageData(netImage, 0, 0);
+  context.beginPath();
+  for (var corner = 0; corner < 3; ++corner) {
+    var x = Module._pageNetCorner(face, corner, 0);
+    var y = Module._pageNetCorner(face, corner, 1);
+    if (corner === 0) {
+      context.moveTo(x, y);
+    } else {
+      context.lineTo(x, y);
+    }
+  }
+  context.closePath();
+  context.lineJoin = 'round';
+  context.lineWidth = 14;
+  context.strokeStyle = '#000000';
+  context.stroke();
+  context.lineWidth = 7;
+  context.strokeStyle = '#ffffff';
+  context.stroke();
 }
 
 function onProgramLine(line) {
@@ -211,6 +273,7 @@ var paintedTexture = paintTexture(compiledProgram);
 Module.instantiateWasm = function (imports, receiveInstance) {
   Promise.all([compiledProgram, paintedTexture]).then(function (ready) {
     if (ready[1]) {
+      showNet(ready[1]);
       Module.paintedTexture = ready[1];
       textureFrom = 'worker';
     }
@@ -299,8 +362,9 @@ function watchPixelRatio() {
   if (window.devicePixelRatio !== windowSize.scale) {
     fitCanvas();
   }
-  if (Module._pageLevel) {
+  if (Module._pageLevel && programState === 'running') {
     followSphere();
+    followCentreFace();
   }
   window.requestAnimationFrame(watchPixelRatio);
 }

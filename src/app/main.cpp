@@ -13,7 +13,11 @@
 #include <cstdio>
 
 #ifdef __EMSCRIPTEN__
+#include "TemplatePainter.h"
+
 #include <emscripten.h>
+
+#include <cstddef>
 #endif
 
 namespace {
@@ -118,6 +122,42 @@ extern "C" EMSCRIPTEN_KEEPALIVE unsigned pageVertexCount() {
 }
 extern "C" EMSCRIPTEN_KEEPALIVE int pageDrawMode() {
     return appState.drawMode;
+}
+
+// The base face under the canvas's centre, for the page's net: the sphere's point nearest the
+// eye, taken back into the model's coordinates, lies in the spherical triangle of the base face
+// whose normal is closest to it. The turns are the scene's own (the camera's about Y, then
+// about X, after the model's -90 degrees about X); a turn's inverse is its transpose.
+extern "C" EMSCRIPTEN_KEEPALIVE int pageCentreFace() {
+    icosphere::Mat4 model;
+    model.rotateX(-90.0f);
+    icosphere::Mat4 turn;
+    turn.rotateY(appState.cameraAngleY).rotateX(appState.cameraAngleX);
+    const icosphere::Mat4 modelView = turn.multiply(model);
+    const float x = modelView[2], y = modelView[6], z = modelView[10];
+    // Level 1, flat: one triangle per base face, in the faces' order, each with its normal.
+    static const icosphere::Icosphere base(1.0f, 1, false);
+    const auto& normals = base.normals();
+    int nearest = 0;
+    float best = -2.0f;
+    for (int face = 0; face < static_cast<int>(base.triangleCount()); ++face) {
+        const std::size_t n = static_cast<std::size_t>(face) * 9;
+        const float along = normals[n] * x + normals[n + 1] * y + normals[n + 2] * z;
+        if (along > best) {
+            best = along;
+            nearest = face;
+        }
+    }
+    return nearest;
+}
+
+// A corner of a face on the texture's net, in the texture's pixels (x, then y from the top).
+extern "C" EMSCRIPTEN_KEEPALIVE int pageNetCorner(int face, int corner, int axis) {
+    if (face < 0 || face >= templateFaceCount || corner < 0 || corner > 2) {
+        return 0;
+    }
+    const NetCorner& at = templateFaces[face][corner];
+    return axis == 0 ? at.k * templateStepX : at.m * templateStepY;
 }
 #endif
 

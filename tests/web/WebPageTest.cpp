@@ -467,6 +467,47 @@ void WebPageTest::expectShadingToggle() {
     EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
 }
 
+// The face the picture shows at the canvas's centre, by its colour on the template.
+int centreFace(const RgbImage& image) {
+    return scene::fitFace(image.at(image.width / 2, image.height / 2), scene::ambientFactor,
+                          scene::fullDiffuseFactor)
+        .face;
+}
+
+// Beside the canvas, the texture's net with the face at the centre of the picture outlined;
+// turning the sphere moves the outline to the face that comes to the centre.
+TEST_F(WebPageTest, NetBesideTheSphereMarksTheFaceAtTheCentre) {
+    EXPECT_EQ(page.evaluate("(() => { const net = document.getElementById('net')"
+                            ".getBoundingClientRect(); const box = canvas.getBoundingClientRect();"
+                            " return net.width > 200 && net.left >= box.right &&"
+                            " net.top < box.bottom; })()"),
+              "true");
+    const auto marked = [&] {
+        return page.evaluate("Number(document.getElementById('net').dataset.face)");
+    };
+    RgbImage image = page.capture();
+    ASSERT_FALSE(image.empty()) << page.report();
+    const int first = centreFace(image);
+    EXPECT_EQ(marked(), std::to_string(first));
+    // 36 pixels right bring face 18 to the centre; then 36 left and 36 down face 0 (well inside
+    // each face: not where two meet).
+    for (const Step& turn : {drag(MouseButton::Left, 36, 0), drag(MouseButton::Left, -36, 36)}) {
+        ASSERT_TRUE(onPage(turn));
+        image = page.capture();
+        ASSERT_FALSE(image.empty()) << page.report();
+        EXPECT_EQ(marked(), std::to_string(centreFace(image)));
+    }
+    EXPECT_NE(marked(), std::to_string(first));
+    // The outline is drawn on the net: white where the picture had none.
+    EXPECT_EQ(page.evaluate("(() => { const data = document.getElementById('net')"
+                            ".getContext('2d').getImageData(0, 0, 1024, 512).data; let white = 0;"
+                            " for (let i = 0; i < data.length; i += 4) { if (data[i] === 255 &&"
+                            " data[i + 1] === 255 && data[i + 2] === 255) { white += 1; } }"
+                            " return white > 1000; })()"),
+              "true");
+    EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
+}
+
 TEST_F(WebPageTest, LevelControlSetsAnyLevelAndTheOverlayFollows) {
     expectLevelControl();
 }

@@ -67,7 +67,7 @@ function followSphere() {
   }
   shownSphere = text;
   setStatus(text);
-  // A number being typed is left as it is (an empty field, say, on its way to another level).
+  // A number being typed is left alone.
   ['level', 'level-number'].forEach(function (id) {
     var input = document.getElementById(id);
     var typing = input.type === 'number' && document.activeElement === input;
@@ -81,33 +81,42 @@ function followSphere() {
 // ---- The net ----
 
 // The texture as the worker painted it, shown beside the canvas with the face under the
-// canvas's centre outlined. A BMP file of ours: 24 bits, rows bottom-up, each a multiple of 4
-// bytes. Without the worker's bytes the net stays hidden.
+// canvas's centre outlined. Without the worker's picture the net stays hidden.
 var netCanvas = document.getElementById('net');
 var netImage = null;
 var markedFace = -1;
 
-function showNet(bmp) {
+// The net's pixels (RGBA, rows top first) from a BMP file of ours: 24 bits, rows bottom-up, each
+// a multiple of 4 bytes, the net's size; null for any other. Run in the painting worker.
+function netPixels(bmp) {
   var view = new DataView(bmp.buffer, bmp.byteOffset, bmp.byteLength);
-  var start = view.getUint32(10, true);
-  var width = view.getInt32(18, true);
-  var height = view.getInt32(22, true);
-  if (width !== netCanvas.width || height !== netCanvas.height || view.getUint16(28, true) !== 24) {
-    return;
+  var width = 1024;
+  var height = 512;
+  if (bmp.length < 54 || view.getInt32(18, true) !== width || view.getInt32(22, true) !== height ||
+      view.getUint16(28, true) !== 24) {
+    return null;
   }
+  var start = view.getUint32(10, true);
   var stride = Math.ceil(width * 3 / 4) * 4;
-  netImage = new ImageData(width, height);
+  var rgba = new Uint8ClampedArray(width * height * 4);
   for (var y = 0; y < height; ++y) {
     var from = start + (height - 1 - y) * stride;
     for (var x = 0; x < width; ++x) {
       var to = (y * width + x) * 4;
-      netImage.data[to] = bmp[from + x * 3 + 2];
-      netImage.data[to + 1] = bmp[from + x * 3 + 1];
-      netImage.data[to + 2] = bmp[from + x * 3];
-      netImage.data[to + 3] = 255;
+      rgba[to] = bmp[from + x * 3 + 2];
+      rgba[to + 1] = bmp[from + x * 3 + 1];
+      rgba[to + 2] = bmp[from + x * 3];
+      rgba[to + 3] = 255;
     }
   }
-  document.getElementById('net-figure').hidden = false;
+  return rgba;
+}
+
+function showNet(pixels) {
+  if (pixels && pixels.length === netCanvas.width * netCanvas.height * 4) {
+    netImage = new ImageData(pixels, netCanvas.width, netCanvas.height);
+    document.getElementById('net-figure').hidden = false;
+  }
 }
 
 function followCentreFace() {
@@ -172,16 +181,15 @@ var Module = {
 
 // ---- The program's wasm and its texture ----
 
-// The wasm is compiled as soon as the page runs, while the WebGL warm-up goes on, from the
-// download its preload (index.html) started. The program reads icosahedron_template3.bmp from
-// its working directory; painting it was the longest part of the program's start-up task, so a
-// worker paints it with an instance of the same wasm of its own, and the program takes its
-// bytes (web/PaintedTexture.cpp). Without them (no worker, no answer) the program paints it
-// itself, as before.
+// The wasm is compiled at once, from the download its preload started, while the warm-up runs.
+// Painting the texture was the longest part of the program's start-up task: a worker paints it
+// with its own instance of the wasm, and the program takes the bytes (web/PaintedTexture.cpp),
+// or paints it itself when no worker answers.
 var pageScript = document.currentScript;
 var wasmUrl = document.querySelector('link[rel="preload"][as="fetch"]').href;
 var paintTimeoutMs = 2500;
 var textureFrom = 'program'; // or 'worker', once its bytes are handed over
+var netPainted = null; // the worker's picture of the net, RGBA
 
 function compileProgram() {
   function fromBytes() {
@@ -199,32 +207,34 @@ function compileProgram() {
 
 // The worker: no constructor runs in its instance (the painter needs none) and its imports do
 // nothing but the large copies the painter leaves to JavaScript; it answers with the file's
-// bytes, or null.
-var painterSource = [
-  'onmessage = function (event) {',
-  '  var imports = {};',
-  '  var memory = null;',
-  '  function copy(to, from, count) {',
-  '    new Uint8Array(memory.buffer).copyWithin(to, from, from + count);',
-  '  }',
-  '  WebAssembly.Module.imports(event.data.module).forEach(function (entry) {',
-  '    imports[entry.module] = imports[entry.module] || {};',
-  '    if (entry.name === event.data.copy) {',
-  '      imports[entry.module][entry.name] = copy;',
-  "    } else if (entry.kind === 'function') {",
-  '      imports[entry.module][entry.name] = function () { return 0; };',
-  '    }',
-  '  });',
-  '  WebAssembly.instantiate(event.data.module, imports).then(function (instance) {',
-  '    var exports = instance.exports;',
-  '    memory = Object.keys(exports).map(function (name) { return exports[name]; })',
-  '      .filter(function (value) { return value instanceof WebAssembly.Memory; })[0];',
-  '    var at = exports[event.data.paint]();',
-  '    var bytes = new Uint8Array(memory.buffer, at, exports[event.data.size]()).slice();',
-  '    postMessage(bytes, [bytes.buffer]);',
-  '  }).catch(function () { postMessage(null); });',
-  '};',
-].join('\n');
+// bytes and the net's pixels, or null.
+function paintInWorker() {
+  onmessage = function (event) {
+    var imports = {};
+    var memory = null;
+    WebAssembly.Module.imports(event.data.module).forEach(function (entry) {
+      var module = imports[entry.module] = imports[entry.module] || {};
+      if (entry.name === event.data.copy) {
+        module[entry.name] = function (to, from, count) {
+          new Uint8Array(memory.buffer).copyWithin(to, from, from + count);
+        };
+      } else if (entry.kind === 'function') {
+        module[entry.name] = function () { return 0; };
+      }
+    });
+    WebAssembly.instantiate(event.data.module, imports).then(function (instance) {
+      var exports = instance.exports;
+      memory = Object.keys(exports).map(function (name) { return exports[name]; })
+        .filter(function (value) { return value instanceof WebAssembly.Memory; })[0];
+      var at = exports[event.data.paint]();
+      var bytes = new Uint8Array(memory.buffer, at, exports[event.data.size]()).slice();
+      var pixels = netPixels(bytes);
+      postMessage({ bmp: bytes, net: pixels },
+                  pixels ? [bytes.buffer, pixels.buffer] : [bytes.buffer]);
+    }).catch(function () { postMessage(null); });
+  };
+}
+var painterSource = netPixels + '\n(' + paintInWorker + ')();';
 
 // A BMP file: "BM" and more than its headers.
 function isBmp(bytes) {
@@ -256,7 +266,12 @@ function paintTexture(compiled) {
         finish(null);
         return;
       }
-      worker.onmessage = function (event) { finish(event.data); };
+      worker.onmessage = function (event) {
+        if (event.data) {
+          netPainted = event.data.net;
+        }
+        finish(event.data && event.data.bmp);
+      };
       worker.onerror = function () { finish(null); };
       worker.postMessage({ module: module, paint: pageScript.dataset.paintExport,
                            size: pageScript.dataset.sizeExport,
@@ -273,7 +288,7 @@ var paintedTexture = paintTexture(compiledProgram);
 Module.instantiateWasm = function (imports, receiveInstance) {
   Promise.all([compiledProgram, paintedTexture]).then(function (ready) {
     if (ready[1]) {
-      showNet(ready[1]);
+      showNet(netPainted);
       Module.paintedTexture = ready[1];
       textureFrom = 'worker';
     }
@@ -296,10 +311,9 @@ function startProgram() {
 
 // ---- The canvas's size ----
 
-// The size chosen with the size buttons, shrunk to the page's width and to the visible height
-// where those are smaller (phones, upright or sideways), keeping its shape. The program sees
-// each change as a resized window. A new devicePixelRatio (browser zoom, another screen) gives
-// the same window new pixels.
+// The size chosen with the size buttons, shrunk to the page's width and the visible height
+// (phones, upright or sideways), keeping its shape: to the program, a resized window. A new
+// devicePixelRatio (browser zoom, another screen) gives the same window new pixels.
 var chosenSize = { width: 500, height: 500 };
 var windowSize = { width: 500, height: 500, scale: window.devicePixelRatio };
 

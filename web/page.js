@@ -81,7 +81,8 @@ function followSphere() {
 // ---- The net ----
 
 // The texture as the worker painted it, shown beside the canvas with the face under the
-// canvas's centre outlined. Without the worker's picture the net stays hidden.
+// canvas's centre outlined. Its room is kept from the first paint (nothing moves when it
+// comes); without the worker's picture it goes.
 var netCanvas = document.getElementById('net');
 var netImage = null;
 var markedFace = -1;
@@ -115,7 +116,8 @@ function netPixels(bmp) {
 function showNet(pixels) {
   if (pixels && pixels.length === netCanvas.width * netCanvas.height * 4) {
     netImage = new ImageData(pixels, netCanvas.width, netCanvas.height);
-    document.getElementById('net-figure').hidden = false;
+  } else {
+    document.getElementById('net-figure').hidden = true;
   }
 }
 
@@ -287,8 +289,8 @@ var paintedTexture = paintTexture(compiledProgram);
 // The program's script asks for its wasm here: the compiled one, once the texture is there.
 Module.instantiateWasm = function (imports, receiveInstance) {
   Promise.all([compiledProgram, paintedTexture]).then(function (ready) {
+    showNet(ready[1] && netPainted);
     if (ready[1]) {
-      showNet(netPainted);
       Module.paintedTexture = ready[1];
       textureFrom = 'worker';
     }

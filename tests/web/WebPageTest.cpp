@@ -910,6 +910,19 @@ TEST_F(PhonePageTest, SizeButtonsSayTheSizeTheyGive) {
     EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
 }
 
+// Nothing on the page moves as the program starts and the texture's net comes: the room for
+// each is kept from the first paint (the layout shifts chromium counts sum to 0).
+TEST_F(PhonePageTest, NothingMovesAsThePageStarts) {
+    ASSERT_TRUE(page.waitForFrames(framesAfterInput)) << page.report();
+    EXPECT_EQ(page.evaluate("new Promise((done) => { let sum = 0; new PerformanceObserver("
+                            "(list) => { for (const shift of list.getEntries()) { if ("
+                            "!shift.hadRecentInput) { sum += shift.value; } } }).observe("
+                            "{ type: 'layout-shift', buffered: true });"
+                            " setTimeout(() => done(sum), 500); })"),
+              "0");
+    EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
+}
+
 // A phone held sideways: the canvas fits the visible height as well as the width.
 class LandscapePhonePageTest : public WebPageTest {
 protected:

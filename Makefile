@@ -145,6 +145,7 @@ memcheck: build-test
 # The README's pictures: the real program, filled, wireframe and points, captured on a private
 # X server and written as PNG files into docs/.
 .PHONY: screenshots
-screenshots: build-test
-	cmake --build $(TEST_DIR) -j $(JOBS) --target icosphere_screenshots
+screenshots: build-test web
+	cmake --build $(TEST_DIR) -j $(JOBS) --target icosphere_screenshots icosphere_web_screenshots
 	$(TEST_DIR)/tools/screenshots/screenshots docs
+	$(TEST_DIR)/tools/screenshots/web_screenshots $(CURDIR)/docs

@@ -22,6 +22,8 @@
 namespace {
 
 constexpr int runs = 3;
+// Lighthouse's scores are judged on every run, so a few more of them.
+constexpr int lighthouseRuns = 5;
 // Everything a browser downloads, before compression and with brotli.
 constexpr double rawTargetKb = 400.0;
 constexpr double brotliTargetKb = 130.0;
@@ -174,7 +176,7 @@ int main() {
     // Lighthouse first, on a machine not yet warm from the runs below; it prints its own table.
     const std::string lighthouse = std::string(NODE_EXECUTABLE) + " " LIGHTHOUSE_SCRIPT " " +
                                    WEB_SITE_DIR + " " LIGHTHOUSE_PACKAGES " " +
-                                   std::to_string(runs);
+                                   std::to_string(lighthouseRuns);
     std::fflush(stdout);
     const bool scoresMet = std::system(lighthouse.c_str()) == 0;
     std::printf("\n");

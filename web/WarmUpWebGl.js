@@ -6,6 +6,10 @@
 // at once and the check pays the cost itself.
 'use strict';
 
+// Three times the slowest warm-up seen (about 800 ms on two loaded cores), and short enough
+// that the program's preloaded files are taken within the few seconds browsers expect.
+var warmUpTimeoutMs = 2500;
+
 function warmUpWebGl(then) {
   if (typeof Worker === 'undefined' || typeof OffscreenCanvas === 'undefined') {
     then();
@@ -30,4 +34,7 @@ function warmUpWebGl(then) {
   }
   worker.onmessage = done;
   worker.onerror = done;
+  // A worker that never answers (starved, or a GPU side that hangs) must not keep the page
+  // waiting: past this the check goes ahead and pays for its context itself.
+  setTimeout(done, warmUpTimeoutMs);
 }

@@ -1,6 +1,7 @@
 // The desktop calls that WebGL 2 lacks, done another way with the same result on screen.
 // This file talks to the real ES 3.0 entry points: it must not see the stand-in's macros.
 #include <GLES3/gl3.h>
+#include <emscripten/html5.h>
 
 #include <array>
 #include <cstdint>
@@ -20,10 +21,31 @@ constexpr GLenum glTextureSwizzleRgba = 0x8E46;
 
 GLenum currentPolygonMode = glFill;
 
+constexpr const char* pointSizeUniform = "webglCompatPointSize";
+
 GLuint boundName(GLenum binding) {
     GLint name = 0;
     glGetIntegerv(binding, &name);
     return static_cast<GLuint>(name);
+}
+
+// Device pixels to a CSS pixel, at least one.
+float cssPixel() {
+    const double ratio = emscripten_get_device_pixel_ratio();
+    return ratio > 1.0 ? static_cast<float>(ratio) : 1.0f;
+}
+
+// Before a draw of points: the current program's points one CSS pixel wide. The location is
+// looked up each time, a program's names being free to change with each link.
+void setPointSize() {
+    const GLuint program = boundName(GL_CURRENT_PROGRAM);
+    if (program == 0) {
+        return;
+    }
+    const GLint location = glGetUniformLocation(program, pointSizeUniform);
+    if (location >= 0) {
+        glUniform1f(location, cssPixel());
+    }
 }
 
 // The bytes last given to each element buffer, and how often they were replaced.
@@ -157,8 +179,9 @@ std::vector<std::uint8_t> expandRed(const std::uint8_t* red, GLsizei width, GLsi
 
 // "#version 330" and the rest of the source, which GLSL ES 3.00 reads as it is once its own
 // version line and a default float precision stand before it. WebGL leaves the size of a point
-// undefined unless the vertex stage writes it, so the stage is wrapped in one that writes 1,
-// the desktop's size.
+// undefined unless the vertex stage writes it, so the stage is wrapped in one that writes the
+// size of one CSS pixel (pointSizeUniform, set at each point draw): the desktop's one pixel of
+// its window's units, which a HiDPI screen would otherwise shrink to one of its tiny pixels.
 std::string asEsSource(const std::string& source, bool vertexStage) {
     std::string body = source;
     if (body.rfind("#version", 0) == 0) {
@@ -170,7 +193,8 @@ std::string asEsSource(const std::string& source, bool vertexStage) {
         return es + "#line 2\n" + body;
     }
     es += "#define main programMain\n#line 2\n" + body;
-    es += "\n#undef main\nvoid main() {\n    programMain();\n    gl_PointSize = 1.0;\n}\n";
+    es += "\n#undef main\nuniform float " + std::string(pointSizeUniform) +
+          ";\nvoid main() {\n    programMain();\n    gl_PointSize = " + pointSizeUniform + ";\n}\n";
     return es;
 }
 
@@ -188,6 +212,7 @@ void drawElements(GLenum mode, GLsizei count, GLenum type, const void* offset) {
         return;
     }
     if (currentPolygonMode == glPoint) {
+        setPointSize();
         glDrawElements(GL_POINTS, count, type, offset);
         return;
     }
@@ -215,6 +240,7 @@ void drawArrays(GLenum mode, GLint first, GLsizei count) {
         return;
     }
     if (currentPolygonMode == glPoint) {
+        setPointSize();
         glDrawArrays(GL_POINTS, first, count);
         return;
     }

@@ -22,7 +22,9 @@ target_link_libraries(icosphere PRIVATE icosphere_template_painter)
 # The program asks for no WebGL extension: enabling them all on a new context cost 57 ms of
 # start-up (SwiftShader). The link optimises for size (the code stays compiled with -O3): 17 KB
 # less wasm (233 KB), which keeps the site within its 400 KB; the frames spend their time in
-# WebGL, and their times stayed within the machine's noise (make bench-web).
+# WebGL, and their times stayed within the machine's noise (make bench-web). The memory grows
+# as the page's level control asks for more (level 100, flat: about 45 MB of arrays); the levels
+# SPACE reaches stay within the first 16 MB.
 target_link_options(icosphere PRIVATE
     --shell-file ${WEB_SHELL}
     --js-library ${WEB_PAGE_GLFW}
@@ -30,19 +32,24 @@ target_link_options(icosphere PRIVATE
     -sMINIFY_HTML=0
     -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
     -sGL_SUPPORT_SIMPLE_ENABLE_EXTENSIONS=0
+    -sALLOW_MEMORY_GROWTH=1
     -Os)
 
-# After each link or new page script, the site's files compressed beside them (Compress.cmake).
+# After each link or new page script, the site's files named by their content (Version.cmake)
+# and compressed beside them (Compress.cmake).
 find_program(BROTLI_EXECUTABLE brotli REQUIRED)
 find_program(GZIP_EXECUTABLE gzip REQUIRED)
 set(WEB_COMPRESSED_STAMP ${CMAKE_BINARY_DIR}/web-compressed.stamp)
 add_custom_command(
     OUTPUT ${WEB_COMPRESSED_STAMP}
+    COMMAND ${CMAKE_COMMAND} -DSITE=${ICOSPHERE_WEB_OUTPUT_DIR}
+            -P ${CMAKE_CURRENT_LIST_DIR}/Version.cmake
     COMMAND ${CMAKE_COMMAND} -DSITE=${ICOSPHERE_WEB_OUTPUT_DIR} -DBROTLI=${BROTLI_EXECUTABLE}
             -DGZIP=${GZIP_EXECUTABLE} -P ${CMAKE_CURRENT_LIST_DIR}/Compress.cmake
     COMMAND ${CMAKE_COMMAND} -E touch ${WEB_COMPRESSED_STAMP}
     DEPENDS icosphere $<TARGET_FILE:icosphere> ${ICOSPHERE_WEB_OUTPUT_DIR}/page.js
             ${ICOSPHERE_WEB_OUTPUT_DIR}/warm-up.js ${CMAKE_CURRENT_LIST_DIR}/Compress.cmake
+            ${CMAKE_CURRENT_LIST_DIR}/Version.cmake
     COMMENT "Compressing the page's files (.br, .gz)"
     VERBATIM)
 add_custom_target(icosphere_web_compressed ALL DEPENDS ${WEB_COMPRESSED_STAMP})

@@ -38,16 +38,121 @@ function browserHasWebGl2() {
 function showNoWebGl2() {
   programState = 'unavailable';
   canvas.hidden = true;
+  document.getElementById('net-figure').hidden = true;
   document.getElementById('no-webgl2').hidden = false;
   document.getElementById('actions').hidden = true;
   document.getElementById('sizes').hidden = true;
   setStatus('Not started: this browser offers no WebGL 2.');
 }
 
+// ---- What the program shows ----
+
+var drawModeNames = ['filled', 'wireframe', 'points'];
+var shownSphere = '';
+
+// The status line and the controls follow the program's sphere and drawing mode, whichever
+// control or key changed them.
+function followSphere() {
+  if (programState !== 'running') {
+    return;
+  }
+  var level = Module._pageLevel();
+  var smooth = Module._pageSmooth() !== 0;
+  var text = 'Level ' + level + ': ' + Module._pageTriangleCount() + ' triangles, ' +
+             Module._pageVertexCount() + ' vertices; drawn ' +
+             drawModeNames[Module._pageDrawMode()] + ', ' +
+             (smooth ? 'smooth' : 'flat') + ' shading.';
+  if (text === shownSphere) {
+    return;
+  }
+  shownSphere = text;
+  setStatus(text);
+  // A number being typed is left alone.
+  ['level', 'level-number'].forEach(function (id) {
+    var input = document.getElementById(id);
+    var typing = input.type === 'number' && document.activeElement === input;
+    if (Number(input.value) !== level && !typing) {
+      input.value = String(level);
+    }
+  });
+  document.getElementById('shading').setAttribute('aria-pressed', String(smooth));
+}
+
+// ---- The net ----
+
+// The texture as the worker painted it, shown beside the canvas with the face under the
+// canvas's centre outlined. Its room is kept from the first paint (nothing moves when it
+// comes); without the worker's picture it goes.
+var netCanvas = document.getElementById('net');
+var netImage = null;
+var markedFace = -1;
+
+// The net's pixels (RGBA, rows top first) from a BMP file of ours: 24 bits, rows bottom-up, each
+// a multiple of 4 bytes, the net's size; null for any other. Run in the painting worker.
+function netPixels(bmp) {
+  var view = new DataView(bmp.buffer, bmp.byteOffset, bmp.byteLength);
+  var width = 1024;
+  var height = 512;
+  if (bmp.length < 54 || view.getInt32(18, true) !== width || view.getInt32(22, true) !== height ||
+      view.getUint16(28, true) !== 24) {
+    return null;
+  }
+  var start = view.getUint32(10, true);
+  var stride = Math.ceil(width * 3 / 4) * 4;
+  var rgba = new Uint8ClampedArray(width * height * 4);
+  for (var y = 0; y < height; ++y) {
+    var from = start + (height - 1 - y) * stride;
+    for (var x = 0; x < width; ++x) {
+      var to = (y * width + x) * 4;
+      rgba[to] = bmp[from + x * 3 + 2];
+      rgba[to + 1] = bmp[from + x * 3 + 1];
+      rgba[to + 2] = bmp[from + x * 3];
+      rgba[to + 3] = 255;
+    }
+  }
+  return rgba;
+}
+
+function showNet(pixels) {
+  if (pixels && pixels.length === netCanvas.width * netCanvas.height * 4) {
+    netImage = new ImageData(pixels, netCanvas.width, netCanvas.height);
+  } else {
+    document.getElementById('net-figure').hidden = true;
+  }
+}
+
+function followCentreFace() {
+  var face = Module._pageCentreFace();
+  if (!netImage || face === markedFace) {
+    return;
+  }
+  markedFace = face;
+  netCanvas.dataset.face = String(face);
+  var context = netCanvas.getContext('2d');
+  context.putImageData(netImage, 0, 0);
+  context.beginPath();
+  for (var corner = 0; corner < 3; ++corner) {
+    var x = Module._pageNetCorner(face, corner, 0);
+    var y = Module._pageNetCorner(face, corner, 1);
+    if (corner === 0) {
+      context.moveTo(x, y);
+    } else {
+      context.lineTo(x, y);
+    }
+  }
+  context.closePath();
+  context.lineJoin = 'round';
+  context.lineWidth = 14;
+  context.strokeStyle = '#000000';
+  context.stroke();
+  context.lineWidth = 7;
+  context.strokeStyle = '#ffffff';
+  context.stroke();
+}
+
 function onProgramLine(line) {
   if (line.lastIndexOf('GLFW window is created: ', 0) === 0) {
     programState = 'running';
-    setStatus('Running.');
     setProgramButtons(true);
   } else if (line === '[ERROR] Failed to create GLFW window') {
     showNoWebGl2(); // the check passed, yet no WebGL 2 context could be made
@@ -76,6 +181,128 @@ var Module = {
   postRun: [function () { fitCanvas(); }],
 };
 
+// ---- The program's wasm and its texture ----
+
+// The wasm is compiled at once, from the download its preload started, while the warm-up runs.
+// Painting the texture was the longest part of the program's start-up task: a worker paints it
+// with its own instance of the wasm, and the program takes the bytes (web/PaintedTexture.cpp),
+// or paints it itself when no worker answers.
+var pageScript = document.currentScript;
+var wasmUrl = document.querySelector('link[rel="preload"][as="fetch"]').href;
+var paintTimeoutMs = 2500;
+var textureFrom = 'program'; // or 'worker', once its bytes are handed over
+var netPainted = null; // the worker's picture of the net, RGBA
+
+function compileProgram() {
+  function fromBytes() {
+    return fetch(wasmUrl, { credentials: 'same-origin' })
+      .then(function (response) { return response.arrayBuffer(); })
+      .then(function (bytes) { return WebAssembly.compile(bytes); });
+  }
+  if (typeof WebAssembly.compileStreaming !== 'function') {
+    return fromBytes();
+  }
+  // A host that does not serve .wasm as application/wasm: compiled from the bytes.
+  return WebAssembly.compileStreaming(fetch(wasmUrl, { credentials: 'same-origin' }))
+    .catch(fromBytes);
+}
+
+// The worker: no constructor runs in its instance (the painter needs none) and its imports do
+// nothing but the large copies the painter leaves to JavaScript; it answers with the file's
+// bytes and the net's pixels, or null.
+function paintInWorker() {
+  onmessage = function (event) {
+    var imports = {};
+    var memory = null;
+    WebAssembly.Module.imports(event.data.module).forEach(function (entry) {
+      var module = imports[entry.module] = imports[entry.module] || {};
+      if (entry.name === event.data.copy) {
+        module[entry.name] = function (to, from, count) {
+          new Uint8Array(memory.buffer).copyWithin(to, from, from + count);
+        };
+      } else if (entry.kind === 'function') {
+        module[entry.name] = function () { return 0; };
+      }
+    });
+    WebAssembly.instantiate(event.data.module, imports).then(function (instance) {
+      var exports = instance.exports;
+      memory = Object.keys(exports).map(function (name) { return exports[name]; })
+        .filter(function (value) { return value instanceof WebAssembly.Memory; })[0];
+      var at = exports[event.data.paint]();
+      var bytes = new Uint8Array(memory.buffer, at, exports[event.data.size]()).slice();
+      var pixels = netPixels(bytes);
+      postMessage({ bmp: bytes, net: pixels },
+                  pixels ? [bytes.buffer, pixels.buffer] : [bytes.buffer]);
+    }).catch(function () { postMessage(null); });
+  };
+}
+var painterSource = netPixels + '\n(' + paintInWorker + ')();';
+
+// A BMP file: "BM" and more than its headers.
+function isBmp(bytes) {
+  return bytes instanceof Uint8Array && bytes.length > 54 && bytes[0] === 66 && bytes[1] === 77;
+}
+
+function paintTexture(compiled) {
+  return new Promise(function (resolve) {
+    var answered = false;
+    var worker = null;
+    function finish(bytes) {
+      if (!answered) {
+        answered = true;
+        if (worker) {
+          worker.terminate();
+        }
+        resolve(isBmp(bytes) ? bytes : null);
+      }
+    }
+    if (typeof Worker === 'undefined') {
+      finish(null);
+      return;
+    }
+    compiled.then(function (module) {
+      try {
+        worker = new Worker(URL.createObjectURL(new Blob([painterSource],
+                                                         { type: 'text/javascript' })));
+      } catch (error) {
+        finish(null);
+        return;
+      }
+      worker.onmessage = function (event) {
+        if (event.data) {
+          netPainted = event.data.net;
+        }
+        finish(event.data && event.data.bmp);
+      };
+      worker.onerror = function () { finish(null); };
+      worker.postMessage({ module: module, paint: pageScript.dataset.paintExport,
+                           size: pageScript.dataset.sizeExport,
+                           copy: pageScript.dataset.copyImport });
+      setTimeout(function () { finish(null); }, paintTimeoutMs);
+    }, function () { finish(null); });
+  });
+}
+
+var compiledProgram = compileProgram();
+var paintedTexture = paintTexture(compiledProgram);
+
+// The program's script asks for its wasm here: the compiled one, once the texture is there.
+Module.instantiateWasm = function (imports, receiveInstance) {
+  Promise.all([compiledProgram, paintedTexture]).then(function (ready) {
+    showNet(ready[1] && netPainted);
+    if (ready[1]) {
+      Module.paintedTexture = ready[1];
+      textureFrom = 'worker';
+    }
+    return WebAssembly.instantiate(ready[0], imports);
+  }).then(function (instance) {
+    receiveInstance(instance);
+  }, function (error) {
+    setStatus('The program could not be loaded (' + error + '): reload the page.');
+  });
+  return {};
+};
+
 // The program's own script sits inert in a template; a copy of it starts the program.
 function startProgram() {
   var inert = document.getElementById('program').content.querySelector('script');
@@ -86,19 +313,53 @@ function startProgram() {
 
 // ---- The canvas's size ----
 
-// The size chosen with the size buttons, shrunk to the page's width where that is smaller
-// (phones), keeping its shape. The program sees each change as a resized window.
-// A new devicePixelRatio (browser zoom, another screen) gives the same window new pixels.
+// The size chosen with the size buttons, shrunk to the page's width and the visible height
+// (phones, upright or sideways), keeping its shape: to the program, a resized window. A new
+// devicePixelRatio (browser zoom, another screen) gives the same window new pixels.
 var chosenSize = { width: 500, height: 500 };
 var windowSize = { width: 500, height: 500, scale: window.devicePixelRatio };
 
+function fittedSize(size) {
+  var availableWidth = Math.floor(document.getElementById('stage').clientWidth);
+  var availableHeight = Math.floor(window.innerHeight);
+  var width = size.width;
+  var height = size.height;
+  if (availableWidth > 0 && width > availableWidth) {
+    height = Math.round(height * availableWidth / width);
+    width = availableWidth;
+  }
+  if (availableHeight > 0 && height > availableHeight) {
+    width = Math.round(width * availableHeight / height);
+    height = availableHeight;
+  }
+  return { width: width, height: height };
+}
+
+function sizeOf(button) {
+  return { width: Number(button.dataset.width), height: Number(button.dataset.height) };
+}
+
+// Each size button says the size it gives on this screen; one that would give the same as a
+// button before it is left out.
+function labelSizeButtons() {
+  var given = [];
+  document.querySelectorAll('#sizes button').forEach(function (button) {
+    var size = fittedSize(sizeOf(button));
+    var label = size.width + ' \u00d7 ' + size.height;
+    button.textContent = label;
+    button.hidden = given.indexOf(label) >= 0;
+    given.push(label);
+  });
+}
+
 function fitCanvas() {
+  labelSizeButtons();
   if (!Module.setCanvasSize || programState !== 'running') {
     return;
   }
-  var available = Math.floor(document.getElementById('stage').clientWidth);
-  var width = Math.min(chosenSize.width, available);
-  var height = Math.round(chosenSize.height * width / chosenSize.width);
+  var size = fittedSize(chosenSize);
+  var width = size.width;
+  var height = size.height;
   var scale = window.devicePixelRatio;
   if (width < 1 || height < 1 || (width === windowSize.width && height === windowSize.height &&
                                   scale === windowSize.scale)) {
@@ -117,25 +378,31 @@ function watchPixelRatio() {
   if (window.devicePixelRatio !== windowSize.scale) {
     fitCanvas();
   }
+  if (Module._pageLevel && programState === 'running') {
+    followSphere();
+    followCentreFace();
+  }
   window.requestAnimationFrame(watchPixelRatio);
 }
 
 function installSizeButtons() {
   document.querySelectorAll('#sizes button').forEach(function (button) {
     button.addEventListener('click', function () {
-      chosenSize = { width: Number(button.dataset.width), height: Number(button.dataset.height) };
+      chosenSize = sizeOf(button);
       fitCanvas();
     });
   });
+  labelSizeButtons();
   window.addEventListener('resize', fitCanvas);
   watchPixelRatio();
 }
 
 // ---- Buttons for the keys ----
 
+// The buttons that act on the program, the size buttons among them: enabled while it runs.
 function setProgramButtons(enabled) {
-  document.getElementById('next-level').disabled = !enabled;
-  document.getElementById('drawing-mode').disabled = !enabled;
+  document.querySelectorAll('#actions button:not(#start-again), #actions input, #sizes button')
+    .forEach(function (button) { button.disabled = !enabled; });
 }
 
 function installKeyButtons() {
@@ -146,6 +413,20 @@ function installKeyButtons() {
   document.getElementById('drawing-mode').addEventListener('click', function () {
     Module._pagePressKey(glfwKeyD);
   });
+  // The slider and the number both set the level; each change rebuilds the sphere.
+  ['level', 'level-number'].forEach(function (id) {
+    document.getElementById(id).addEventListener('input', function (event) {
+      var level = Math.round(Number(event.target.value));
+      if (level >= 1 && level <= 100) {
+        Module._pageSetLevel(level);
+        followSphere();
+      }
+    });
+  });
+  document.getElementById('shading').addEventListener('click', function () {
+    Module._pageSetSmooth(Module._pageSmooth() ? 0 : 1);
+    followSphere();
+  });
   document.getElementById('start-again').addEventListener('click', function () {
     window.location.reload();
   });
@@ -154,10 +435,11 @@ function installKeyButtons() {
 // ---- Keys ----
 
 // Registered before GLFW's own listener (which the program's start adds later). SPACE, D and
-// ESC reach the program and do nothing else: no scrolling, no press of a focused button. Tab is
-// kept from GLFW, which would cancel it, so the focus moves as on any page.
+// ESC reach the program and do nothing else: no scrolling, no press of a focused button. Tab,
+// and Backspace in the level's number, are kept from GLFW, which would cancel them, so the focus
+// moves and the number is edited as on any page.
 function onKeyEvent(event) {
-  if (event.key === 'Tab') {
+  if (event.key === 'Tab' || (event.key === 'Backspace' && event.target.tagName === 'INPUT')) {
     event.stopImmediatePropagation();
     return;
   }
@@ -212,7 +494,11 @@ function onTouch(event) {
   if (event.target !== canvas) {
     return;
   }
-  event.preventDefault();
+  // A touch the browser has made uncancelable (a scroll under way) cannot be kept from it; it
+  // would only log a warning for trying.
+  if (event.cancelable) {
+    event.preventDefault();
+  }
   event.stopPropagation();
   if (programState !== 'running') {
     return;

@@ -113,12 +113,27 @@ function respond(request, response, file) {
     headers['Content-Encoding'] = variant.encoding;
   }
   headers['Content-Length'] = variant.stat.size;
-  response.writeHead(200, headers);
   if (request.method === 'HEAD') {
-    response.end();
+    response.writeHead(200, headers).end();
     return;
   }
-  createReadStream(variant.path).pipe(response);
+  // The headers go once the file is open, so a file gone since its stat still gets an answer.
+  // A read that fails later (an unreadable file, a disk error) can only cut that response
+  // short; either way the server goes on serving.
+  const stream = createReadStream(variant.path);
+  stream.once('open', () => {
+    response.writeHead(200, headers);
+    stream.pipe(response);
+  });
+  stream.on('error', (error) => {
+    if (response.headersSent) {
+      response.destroy(error);
+    } else {
+      const status = error.code === 'ENOENT' ? 404 : 500;
+      response.writeHead(status, { 'Content-Type': 'text/plain' }).end('cannot read the file\n');
+    }
+  });
+  response.once('close', () => stream.destroy());
 }
 
 export function startServer(directory, port = 0) {

@@ -1,9 +1,10 @@
 // Lighthouse on the built page (make bench-web): the mobile and desktop presets, each run a few
-// times in Debian's chromium with the flags the browser tests use; the median of each score is
-// printed beside its target.
+// times in Debian's chromium with the flags the browser tests use; each score's lowest run is
+// printed beside its target (every run must meet it: a score that holds only on a median swings
+// with the machine's load), with its median.
 //   node lighthouse.mjs SITE_DIRECTORY NODE_PACKAGES_DIRECTORY [RUNS]
 // NODE_PACKAGES_DIRECTORY holds node_modules with lighthouse, installed from this folder's lock
-// file. Exits 1 when a median misses its target, 2 when Lighthouse could not run.
+// file. Exits 1 when a run misses a target, 2 when Lighthouse could not run.
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -13,8 +14,8 @@ import { chromiumFlags } from '../../testing/browser/chromium_flags.mjs';
 import { startServer } from '../../web/serve.mjs';
 
 const targets = {
-  mobile: { performance: 90, accessibility: 100, 'best-practices': 100, seo: 100 },
-  desktop: { performance: 95, accessibility: 100, 'best-practices': 100, seo: 100 },
+  mobile: { performance: 95, accessibility: 100, 'best-practices': 100, seo: 100 },
+  desktop: { performance: 100, accessibility: 100, 'best-practices': 100, seo: 100 },
 };
 // The timings behind the performance score, in milliseconds (shift is unitless).
 const metrics = [
@@ -54,7 +55,7 @@ async function main() {
   let missed = false;
   const { version } = JSON.parse(
     readFileSync(join(packages, 'node_modules', 'lighthouse', 'package.json'), 'utf8'));
-  console.log(`Lighthouse ${version} on ${url}index.html, median of ${runs}`);
+  console.log(`Lighthouse ${version} on ${url}index.html, lowest of ${runs} runs (median)`);
   for (const preset of ['mobile', 'desktop']) {
     const scores = {};
     const timings = {};
@@ -88,10 +89,11 @@ async function main() {
       }
     }
     for (const [id, target] of Object.entries(targets[preset])) {
-      const score = median(scores[id]);
+      const score = Math.min(...scores[id]);
       const met = score >= target;
       missed ||= !met;
       console.log(`${preset.padEnd(8)} ${id.padEnd(15)} ${String(score).padStart(4)}` +
+                  ` (${String(median(scores[id])).padStart(3)})` +
                   `   target ${target === 100 ? '  100' : '>= ' + target}` +
                   `   ${met ? 'met' : 'missed'}   (runs: ${scores[id].join(', ')})`);
     }

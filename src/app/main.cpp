@@ -3,6 +3,7 @@
 #include "Input.h"
 #include "Overlay.h"
 #include "Scene.h"
+#include "SphereGpu.h"
 #include "StartUp.h"
 
 #include <glad/gl.h>
@@ -12,7 +13,11 @@
 #include <cstdio>
 
 #ifdef __EMSCRIPTEN__
+#include "TemplatePainter.h"
+
 #include <emscripten.h>
+
+#include <cstddef>
 #endif
 
 namespace {
@@ -61,12 +66,98 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pagePressKey(int key) {
     }
 }
 
+// The nearest a pinch brings the camera to the sphere's centre: the sphere (radius 1) then
+// fills the canvas, and its nearest point stays well beyond the near plane (0.1).
+constexpr double nearestPinchDistance = 1.25;
+
 // A pinch: the fingers' distance grew by `factor`, the camera comes nearer by the same factor,
-// so it never passes through the sphere however far the fingers spread.
+// but never nearer than nearestPinchDistance, so that it never enters the sphere however far the
+// fingers spread (the picture would go black). A camera the right drag has already brought
+// nearer than that is not pushed back by a pinch that brings it nearer still.
 extern "C" EMSCRIPTEN_KEEPALIVE void pagePinch(double factor) {
-    if (pageInputOpen && factor > 0.0) {
-        appState.cameraDistance = static_cast<float>(appState.cameraDistance / factor);
+    if (!pageInputOpen || factor <= 0.0) {
+        return;
     }
+    const double current = appState.cameraDistance;
+    double next = current / factor;
+    if (factor > 1.0 && next < nearestPinchDistance) {
+        next = current < nearestPinchDistance ? current : nearestPinchDistance;
+    }
+    appState.cameraDistance = static_cast<float>(next);
+}
+
+// The page's level control: any level from 1 to pageMaxLevel, rebuilt as SPACE rebuilds it (the
+// next SPACE goes on from there, back to 1 past 10). Out of range: nothing.
+constexpr int pageMaxLevel = 100;
+
+extern "C" EMSCRIPTEN_KEEPALIVE void pageSetLevel(int level) {
+    if (pageInputOpen && level >= 1 && level <= pageMaxLevel) {
+        appState.subdivisionLevel = level;
+        sphere.setSubdivision(level);
+        uploadSphereBuffers();
+    }
+}
+
+// The page's shading toggle: the sphere built again at its level, flat (every triangle its own
+// vertices and face normal) or smooth (vertices shared, radial normals), then uploaded.
+extern "C" EMSCRIPTEN_KEEPALIVE void pageSetSmooth(int smooth) {
+    if (pageInputOpen && (smooth != 0) != sphere.smooth()) {
+        sphere = icosphere::Icosphere(sphere.radius(), sphere.subdivision(), smooth != 0);
+        uploadSphereBuffers();
+    }
+}
+
+// What the page's status line says of the sphere and the drawing.
+extern "C" EMSCRIPTEN_KEEPALIVE int pageLevel() {
+    return sphere.subdivision();
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int pageSmooth() {
+    return sphere.smooth() ? 1 : 0;
+}
+extern "C" EMSCRIPTEN_KEEPALIVE unsigned pageTriangleCount() {
+    return sphere.triangleCount();
+}
+extern "C" EMSCRIPTEN_KEEPALIVE unsigned pageVertexCount() {
+    return sphere.vertexCount();
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int pageDrawMode() {
+    return appState.drawMode;
+}
+
+// The base face under the canvas's centre, for the page's net: the sphere's point nearest the
+// eye, taken back into the model's coordinates, lies in the spherical triangle of the base face
+// whose normal is closest to it. The turns are the scene's own (the camera's about Y, then
+// about X, after the model's -90 degrees about X); a turn's inverse is its transpose.
+extern "C" EMSCRIPTEN_KEEPALIVE int pageCentreFace() {
+    icosphere::Mat4 model;
+    model.rotateX(-90.0f);
+    icosphere::Mat4 turn;
+    turn.rotateY(appState.cameraAngleY).rotateX(appState.cameraAngleX);
+    const icosphere::Mat4 modelView = turn.multiply(model);
+    const float x = modelView[2], y = modelView[6], z = modelView[10];
+    // Level 1, flat: one triangle per base face, in the faces' order, each with its normal.
+    static const icosphere::Icosphere base(1.0f, 1, false);
+    const auto& normals = base.normals();
+    int nearest = 0;
+    float best = -2.0f;
+    for (int face = 0; face < static_cast<int>(base.triangleCount()); ++face) {
+        const std::size_t n = static_cast<std::size_t>(face) * 9;
+        const float along = normals[n] * x + normals[n + 1] * y + normals[n + 2] * z;
+        if (along > best) {
+            best = along;
+            nearest = face;
+        }
+    }
+    return nearest;
+}
+
+// A corner of a face on the texture's net, in the texture's pixels (x, then y from the top).
+extern "C" EMSCRIPTEN_KEEPALIVE int pageNetCorner(int face, int corner, int axis) {
+    if (face < 0 || face >= templateFaceCount || corner < 0 || corner > 2) {
+        return 0;
+    }
+    const NetCorner& at = templateFaces[face][corner];
+    return axis == 0 ? at.k * templateStepX : at.m * templateStepY;
 }
 #endif
 

@@ -112,6 +112,9 @@ public:
     // ESC has stopped the frames); empty on failure.
     e2e::RgbImage capture();
 
+    // The viewport as the browser shows it, as a PNG file at `path`.
+    bool screenshot(const std::string& path) { return command("screenshot " + path); }
+
     // The page's console so far, and the lines of type "log" (the program's standard output).
     std::vector<ConsoleMessage> console() const;
     std::vector<std::string> programLines() const;

@@ -12,7 +12,8 @@
 // Commands: open [QUERY] | load [QUERY] | viewport WIDTH HEIGHT SCALE [mobile] [touch] |
 // frames | waitframes N | key [MODIFIER+]NAME | move X Y | down left|right | up left|right |
 // touchstart X Y [X2 Y2] | touchmove X Y [X2 Y2] | touchend [COUNT] | click SELECTOR |
-// focus SELECTOR | capture FILE.ppm | eval EXPRESSION | axe | reload | before SCRIPT | quit
+// focus SELECTOR | capture FILE.ppm | screenshot FILE.png | eval EXPRESSION | axe | reload |
+// before SCRIPT | quit
 // Positions are CSS pixels from the canvas's top-left corner. touchend lifts the fingers last
 // put down, COUNT of them or all. reload answers with the responses of a visitor's reload.
 // before SCRIPT runs SCRIPT in every document loaded after it, before the page's own scripts.
@@ -283,6 +284,11 @@ async function main() {
       const header = Buffer.from(`P6\n${image.width} ${image.height}\n255\n`, 'latin1');
       writeFileSync(file, Buffer.concat([header, image.rgb]));
       return `${image.width} ${image.height}`;
+    },
+    // The viewport as chromium shows it, page and all (for the README's pictures).
+    async screenshot(file) {
+      await page.screenshot({ path: file });
+      return '';
     },
     async before(...words) {
       await page.evaluateOnNewDocument(words.join(' '));

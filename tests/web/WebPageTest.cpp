@@ -7,6 +7,8 @@
 #include "PictureMatch.h"
 #include "ScenePixels.h"
 
+#include <icosphere/Icosphere.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,6 +35,9 @@ constexpr int canvasSize = 500;
 constexpr int centre = canvasSize / 2;
 const e2e::Rgb white{255, 255, 255};
 const std::string hint = "Press SPACE to change the subdivision levels";
+// The page's status line once the program runs: the sphere and how it is drawn.
+const std::string startStatus =
+    "\"Level 3: 180 triangles, 540 vertices; drawn filled, flat shading.\"";
 
 // One thing the user does, said both ways: on the page a DOM key, a button, a mouse or touch
 // drag or a pinch; on the desktop the X keysym or the mouse drag that does the same there.
@@ -248,6 +253,8 @@ protected:
     void expectDesktopStartUp();
     void expectDesktopScene(const std::vector<Step>& steps, const std::string& name);
     void expectDesktopDrawModes(const Step& d);
+    void expectLevelControl();
+    void expectShadingToggle();
 
     // Set by the derived fixtures' constructors: the browser, and the viewport to emulate
     // (none: the driver's 1100 x 1000 at scale 1).
@@ -387,8 +394,134 @@ void WebPageTest::expectDesktopStartUp() {
     for (const std::string& line : deskStart) {
         EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
     }
-    EXPECT_EQ(page.evaluate("document.getElementById('status').textContent"), "\"Running.\"");
+    EXPECT_EQ(page.evaluate("document.getElementById('status').textContent"), startStatus);
     EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
+}
+
+// The status line as the page shows it, as JSON text.
+std::string statusText(web::BrowserPage& page) {
+    return page.evaluate("document.getElementById('status').textContent");
+}
+
+void WebPageTest::expectLevelControl() {
+    // Typed into the number: each keystroke a level, the overlay and the status follow.
+    ASSERT_TRUE(page.focus("#level-number")) << page.report();
+    for (const char* key : {"Control+a", "5", "7"}) {
+        ASSERT_TRUE(page.key(key)) << page.report();
+    }
+    ASSERT_TRUE(page.waitForFrames(framesAfterInput)) << page.report();
+    RgbImage image = page.capture();
+    ASSERT_FALSE(image.empty()) << page.report();
+    EXPECT_EQ(levelLine(image), padded("Subdivision Level: 57"));
+    EXPECT_EQ(countLine(image), padded("Triangle Count: 64980"));
+    EXPECT_EQ(statusText(page),
+              "\"Level 57: 64980 triangles, 194940 vertices; drawn filled, flat shading.\"");
+    EXPECT_EQ(page.evaluate("document.getElementById('level').value"), "\"57\"");
+
+    // The slider, by its keys: one step, then to its end.
+    ASSERT_TRUE(page.focus("#level")) << page.report();
+    ASSERT_TRUE(page.key("ArrowRight")) << page.report();
+    ASSERT_TRUE(page.waitForFrames(framesAfterInput)) << page.report();
+    image = page.capture();
+    EXPECT_EQ(levelLine(image), padded("Subdivision Level: 58"));
+    ASSERT_TRUE(page.key("End")) << page.report();
+    ASSERT_TRUE(page.waitForFrames(framesAfterInput)) << page.report();
+    image = page.capture();
+    EXPECT_EQ(levelLine(image), padded("Subdivision Level: 100"));
+    EXPECT_EQ(countLine(image), padded("Triangle Count: 200000"));
+    EXPECT_EQ(page.evaluate("document.getElementById('level-number').value"), "\"100\"");
+
+    // SPACE goes on from there as on the desktop: past 10, back to 1; the controls follow.
+    ASSERT_TRUE(onPage(keyTaps("Space", "space")));
+    image = page.capture();
+    EXPECT_EQ(levelLine(image), padded("Subdivision Level: 1"));
+    EXPECT_EQ(countLine(image), padded("Triangle Count: 20"));
+    EXPECT_EQ(page.evaluate("[document.getElementById('level').value, "
+                            "document.getElementById('level-number').value]"),
+              "[\"1\",\"1\"]");
+    EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
+}
+
+void WebPageTest::expectShadingToggle() {
+    const RgbImage flat = page.capture();
+    ASSERT_FALSE(flat.empty()) << page.report();
+    ASSERT_TRUE(onPage(buttonPresses("#shading", nullptr)));
+    const RgbImage smooth = page.capture();
+    ASSERT_FALSE(smooth.empty()) << page.report();
+    // The same triangles; the shared vertices are the library's smooth build's.
+    EXPECT_EQ(countLine(smooth), padded("Triangle Count: 180"));
+    const icosphere::Icosphere welded(1.0f, 3, true);
+    EXPECT_EQ(statusText(page), "\"Level 3: 180 triangles, " +
+                                    std::to_string(welded.vertexCount()) +
+                                    " vertices; drawn filled, smooth shading.\"");
+    EXPECT_EQ(page.evaluate("document.getElementById('shading').getAttribute('aria-pressed')"),
+              "\"true\"");
+    // Where the light falls, the flat faces' steps of brightness give way to a gradient: a
+    // good share of the disk changes. (The disk at distance 4 is about 130 pixels across.)
+    const long changed = pixelsApart(flat, smooth, colourTolerance);
+    EXPECT_GT(changed, 2000) << changed << " pixels changed";
+    // And back: the flat picture again, exactly.
+    ASSERT_TRUE(onPage(buttonPresses("#shading", nullptr)));
+    EXPECT_EQ(scene::differingPixels(page.capture(), flat), 0);
+    EXPECT_EQ(statusText(page), startStatus);
+    EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
+}
+
+// The face the picture shows at the canvas's centre, by its colour on the template.
+int centreFace(const RgbImage& image) {
+    return scene::fitFace(image.at(image.width / 2, image.height / 2), scene::ambientFactor,
+                          scene::fullDiffuseFactor)
+        .face;
+}
+
+// Beside the canvas, the texture's net with the face at the centre of the picture outlined;
+// turning the sphere moves the outline to the face that comes to the centre.
+TEST_F(WebPageTest, NetBesideTheSphereMarksTheFaceAtTheCentre) {
+    EXPECT_EQ(page.evaluate("(() => { const net = document.getElementById('net')"
+                            ".getBoundingClientRect(); const box = canvas.getBoundingClientRect();"
+                            " return net.width > 200 && net.left >= box.right &&"
+                            " net.top < box.bottom; })()"),
+              "true");
+    const auto marked = [&] {
+        return page.evaluate("Number(document.getElementById('net').dataset.face)");
+    };
+    RgbImage image = page.capture();
+    ASSERT_FALSE(image.empty()) << page.report();
+    const int first = centreFace(image);
+    EXPECT_EQ(marked(), std::to_string(first));
+    // 36 pixels right bring face 18 to the centre; then 36 left and 36 down face 0 (well inside
+    // each face: not where two meet).
+    for (const Step& turn : {drag(MouseButton::Left, 36, 0), drag(MouseButton::Left, -36, 36)}) {
+        ASSERT_TRUE(onPage(turn));
+        image = page.capture();
+        ASSERT_FALSE(image.empty()) << page.report();
+        EXPECT_EQ(marked(), std::to_string(centreFace(image)));
+    }
+    EXPECT_NE(marked(), std::to_string(first));
+    // The outline is drawn on the net: white where the picture had none.
+    EXPECT_EQ(page.evaluate("(() => { const data = document.getElementById('net')"
+                            ".getContext('2d').getImageData(0, 0, 1024, 512).data; let white = 0;"
+                            " for (let i = 0; i < data.length; i += 4) { if (data[i] === 255 &&"
+                            " data[i + 1] === 255 && data[i + 2] === 255) { white += 1; } }"
+                            " return white > 1000; })()"),
+              "true");
+    EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
+}
+
+TEST_F(WebPageTest, LevelControlSetsAnyLevelAndTheOverlayFollows) {
+    expectLevelControl();
+}
+
+TEST_F(FirefoxPageTest, LevelControlSetsAnyLevelAndTheOverlayFollows) {
+    expectLevelControl();
+}
+
+TEST_F(WebPageTest, SmoothShadingChangesTheLightNotTheTriangles) {
+    expectShadingToggle();
+}
+
+TEST_F(FirefoxPageTest, SmoothShadingChangesTheLightNotTheTriangles) {
+    expectShadingToggle();
 }
 
 TEST_F(WebPageTest, LoadsWithoutErrorsAndPrintsTheDesktopStartUpLines) {
@@ -616,10 +749,17 @@ TEST_F(WebPageTest, EscapeEndsTheProgramAndStopsTheFrames) {
     EXPECT_NE(page.evaluate("document.getElementById('status').textContent").find("ended"),
               std::string::npos);
     // The buttons for the keys have nothing to act on; one starts the program again.
-    EXPECT_EQ(page.evaluate("['next-level', 'drawing-mode', 'start-again'].map("
+    EXPECT_EQ(page.evaluate("['next-level', 'drawing-mode', 'size-500x500', 'size-800x500', "
+                            "'size-800x800', 'start-again'].map("
                             "(id) => document.getElementById(id).disabled || "
                             "document.getElementById(id).hidden)"),
-              "[true,true,false]");
+              "[true,true,true,true,true,false]");
+    // A disabled button does not look like the enabled one beside it.
+    EXPECT_EQ(page.evaluate("(() => { const look = (id) => { const style = getComputedStyle("
+                            "document.getElementById(id)); return [style.color, "
+                            "style.backgroundColor, style.opacity].join(); }; "
+                            "return look('next-level') !== look('start-again'); })()"),
+              "true");
     EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
 }
 
@@ -744,23 +884,156 @@ TEST_F(PhonePageTest, CanvasFitsTheWidthAsAResizedWindowAndNothingScrollsSideway
     EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
 }
 
+// On a phone the size buttons give sizes that fit the screen: each says the size it gives, and
+// no two give the same.
+TEST_F(PhonePageTest, SizeButtonsSayTheSizeTheyGive) {
+    ASSERT_TRUE(page.waitForFrames(framesAfterInput)) << page.report();
+    const std::string shown = page.evaluate(
+        "Array.from(document.querySelectorAll('#sizes button')).filter((b) => !b.hidden)"
+        ".map((b) => { b.click(); const box = canvas.getBoundingClientRect();"
+        " return [b.textContent.trim(), Math.round(box.width) + ' \u00d7 ' +"
+        " Math.round(box.height)]; })");
+    EXPECT_EQ(page.evaluate("Array.from(document.querySelectorAll('#sizes button'))"
+                            ".filter((b) => !b.hidden).map((b) => { b.click();"
+                            " const box = canvas.getBoundingClientRect();"
+                            " return b.textContent.trim() === Math.round(box.width) + ' \u00d7 ' +"
+                            " Math.round(box.height); })"
+                            ".every((said) => said)"),
+              "true")
+        << shown;
+    EXPECT_EQ(page.evaluate("(() => { const labels = Array.from(document.querySelectorAll("
+                            "'#sizes button')).filter((b) => !b.hidden).map((b) => b.textContent);"
+                            " return labels.length > 0 && new Set(labels).size === labels.length;"
+                            " })()"),
+              "true")
+        << shown;
+    EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
+}
+
+// Nothing on the page moves as the program starts and the texture's net comes: the room for
+// each is kept from the first paint (the layout shifts chromium counts sum to 0).
+TEST_F(PhonePageTest, NothingMovesAsThePageStarts) {
+    ASSERT_TRUE(page.waitForFrames(framesAfterInput)) << page.report();
+    EXPECT_EQ(page.evaluate("new Promise((done) => { let sum = 0; new PerformanceObserver("
+                            "(list) => { for (const shift of list.getEntries()) { if ("
+                            "!shift.hadRecentInput) { sum += shift.value; } } }).observe("
+                            "{ type: 'layout-shift', buffered: true });"
+                            " setTimeout(() => done(sum), 500); })"),
+              "0");
+    EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
+}
+
+// A phone held sideways: the canvas fits the visible height as well as the width.
+class LandscapePhonePageTest : public WebPageTest {
+protected:
+    LandscapePhonePageTest() { viewport = {844, 390, 3.0, true, true}; }
+};
+
+TEST_F(LandscapePhonePageTest, WholeCanvasFitsTheScreen) {
+    ASSERT_TRUE(page.waitForProgramLine("GLFW window is created: 500x500 (Framebuffer: 1500x1500)"))
+        << page.report();
+    const std::string side = page.evaluate("window.innerHeight");
+    const int height = std::atoi(side.c_str());
+    ASSERT_GT(height, 200) << side;
+    ASSERT_LT(height, 500) << side;
+    ASSERT_TRUE(page.waitForProgramLine(
+        "Framebuffer resized: " + std::to_string(3 * height) + "x" + std::to_string(3 * height) +
+        " (Window: " + std::to_string(height) + "x" + std::to_string(height) + ")"))
+        << page.report();
+    ASSERT_TRUE(page.waitForFrames(framesAfterInput)) << page.report();
+    EXPECT_EQ(page.evaluate("(() => { const box = canvas.getBoundingClientRect();"
+                            " return [box.width === box.height, box.width <= window.innerWidth,"
+                            " box.height <= window.innerHeight]; })()"),
+              "[true,true,true]");
+    EXPECT_EQ(page.evaluate("document.documentElement.scrollWidth <= window.innerWidth"), "true");
+    EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
+}
+
+// The page with a touch screen, at the desktop's size.
+class TouchPageTest : public WebPageTest {
+protected:
+    TouchPageTest() { viewport = {1100, 1000, 1.0, false, true}; }
+};
+
+// Fingers spread far apart bring the camera near the sphere, never inside it (where the
+// picture would go black); the desktop's right drag is another matter.
+TEST_F(TouchPageTest, PinchNeverTakesTheCameraInsideTheSphere) {
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(onPage(pinch(40, 400, 0)));
+    }
+    RgbImage image = page.capture();
+    ASSERT_FALSE(image.empty()) << page.report();
+    EXPECT_GT(litPixels(image), static_cast<long>(image.width) * image.height * 9 / 10);
+    // Pinched in again, the sphere comes back whole: the camera did not move past its limit.
+    ASSERT_TRUE(onPage(pinch(400, 40, 0)));
+    image = page.capture();
+    const scene::Chord across = scene::chordThrough(image, centre, centre, 1, 0);
+    EXPECT_LT(across.backward + across.forward, canvasSize / 2.0);
+    EXPECT_GT(across.backward + across.forward, 0.0);
+    EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
+}
+
+// Touches the browser will not let anyone cancel (a scroll already under way) are left alone:
+// chromium logs "Ignored attempt to cancel" for each one the page tries to cancel. Each call of
+// preventDefault on such a touch is counted.
+TEST_F(TouchPageTest, UncancelableTouchesAreNotCancelled) {
+    ASSERT_EQ(page.evaluate("(() => { window.uncancelableCancels = 0;"
+                            " const cancel = TouchEvent.prototype.preventDefault;"
+                            " TouchEvent.prototype.preventDefault = function () {"
+                            " if (!this.cancelable) { window.uncancelableCancels += 1; }"
+                            " return cancel.call(this); };"
+                            " const box = canvas.getBoundingClientRect();"
+                            " const touch = new Touch({ identifier: 7, target: canvas,"
+                            " clientX: box.left + 100, clientY: box.top + 100 });"
+                            " ['touchstart', 'touchmove', 'touchmove', 'touchend']"
+                            ".forEach((type) => canvas.dispatchEvent(new TouchEvent(type, {"
+                            " bubbles: true, cancelable: false, view: window,"
+                            " touches: type === 'touchend' ? [] : [touch],"
+                            " changedTouches: [touch] })));"
+                            " return window.uncancelableCancels; })()"),
+              "0")
+        << page.report();
+    ASSERT_TRUE(page.waitForFrames(framesAfterInput)) << page.report();
+    EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
+}
+
+// At devicePixelRatio 3 a point is still one CSS pixel: every third device pixel of the
+// capture shows as many points as the desktop's window (device-pixel points would show a
+// ninth of them).
+class TripleDpiPageTest : public WebPageTest {
+protected:
+    TripleDpiPageTest() { viewport = {1100, 1000, 3.0, false, false}; }
+};
+
+TEST_F(TripleDpiPageTest, PointsAreOneCssPixel) {
+    ASSERT_TRUE(startDesktop());
+    RgbImage web, desk;
+    ASSERT_TRUE(both(keyTaps("d", "d", 2), web, desk));
+    ASSERT_EQ(web.width, 3 * canvasSize) << page.report();
+    const long seen = litPixels(everyNth(web, 3)), deskPoints = litPixels(desk);
+    EXPECT_GT(seen, deskPoints * 9 / 10);
+    EXPECT_LT(seen, deskPoints * 11 / 10);
+    EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
+}
+
 // A viewport lower than the page, so that the page can scroll.
 class ShortPageTest : public WebPageTest {
 protected:
-    ShortPageTest() { viewport = {1100, 500, 1.0, false, false}; }
+    ShortPageTest() { viewport = {1100, 600, 1.0, false, false}; }
 };
 
 TEST_F(ShortPageTest, TabMovesTheFocusAndSpaceActsOnTheProgramOnly) {
     ASSERT_EQ(page.evaluate("document.documentElement.scrollHeight > window.innerHeight"), "true");
     // From the page's start, Tab goes through the controls in page order, Shift-Tab back.
     std::vector<std::string> focused;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 9; ++i) {
         ASSERT_TRUE(page.key("Tab")) << page.report();
         focused.push_back(
             page.evaluate("document.activeElement.id || document.activeElement.tagName"));
     }
     EXPECT_EQ(focused,
-              (std::vector<std::string>{"\"next-level\"", "\"drawing-mode\"", "\"size-500x500\"",
+              (std::vector<std::string>{"\"next-level\"", "\"level\"", "\"level-number\"",
+                                        "\"drawing-mode\"", "\"shading\"", "\"size-500x500\"",
                                         "\"size-800x500\"", "\"size-800x800\"", "\"SUMMARY\""}));
     ASSERT_TRUE(page.key("Shift+Tab")) << page.report();
     EXPECT_EQ(page.evaluate("document.activeElement.id"), "\"size-800x800\"");
@@ -798,6 +1071,24 @@ TEST_F(WebPageTest, ReloadTransfersNoFileAgain) {
     EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
 }
 
+// The program's script and wasm are asked for by the page's head (preloaded), each once, not
+// only once the WebGL warm-up has answered.
+TEST_F(WebPageTest, ProgramFilesAreFetchedFromTheStartOnce) {
+    EXPECT_EQ(page.evaluate("performance.getEntriesByType('resource')"
+                            ".filter((entry) => /\\/index\\.(js|wasm)/.test(entry.name))"
+                            ".map((entry) => entry.name.split('/').pop().split('?')[0] + ' ' +"
+                            " entry.initiatorType)"),
+              "[\"index.js link\",\"index.wasm link\"]");
+    EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
+}
+
+// The texture is painted in a worker while the program starts, not in the program's start-up
+// task on the main thread; every picture test checks that it is the desktop's texture.
+TEST_F(WebPageTest, TextureIsPaintedInAWorker) {
+    EXPECT_EQ(page.evaluate("textureFrom"), "\"worker\"");
+    EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
+}
+
 TEST_F(WebPageTest, AxeFindsNoViolationWhileRunningNorOnceEnded) {
     EXPECT_EQ(page.axeViolations(), "[]") << page.report();
     ASSERT_TRUE(page.key("Escape")) << page.report();
@@ -822,7 +1113,7 @@ TEST_P(WebPageWithoutWarmUpTest, StartsTheProgramAllTheSame) {
     ASSERT_TRUE(page.waitForFrames(framesAfterInput)) << page.report();
     EXPECT_TRUE(page.waitForProgramLine("GLFW window is created: 500x500 (Framebuffer: 500x500)"))
         << page.report();
-    EXPECT_EQ(page.evaluate("document.getElementById('status').textContent"), "\"Running.\"");
+    EXPECT_EQ(page.evaluate("document.getElementById('status').textContent"), startStatus);
     EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
 }
 
@@ -832,8 +1123,32 @@ INSTANTIATE_TEST_SUITE_P(
         WarmUpCase{"NoWorkers", "delete window.Worker;"},
         WarmUpCase{"NoOffscreenCanvas", "delete window.OffscreenCanvas;"},
         WarmUpCase{"WorkerRefused",
-                   "window.Worker = function () { throw new Error('refused by policy'); };"}),
+                   "window.Worker = function () { throw new Error('refused by policy'); };"},
+        // A worker that never answers (a browser that starves it, a broken GPU process).
+        WarmUpCase{"WorkerSilent",
+                   "window.Worker = function () { this.postMessage = function () {}; "
+                   "this.terminate = function () {}; };"}),
     caseName<WarmUpCase>);
+
+// Until the program runs, its controls are disabled and look it: here the WebGL warm-up never
+// answers, so the page waits for its time limit before the program starts.
+TEST(WebPageBeforeTheStartTest, ControlsAreDisabledUntilTheProgramRuns) {
+    web::BrowserPage page;
+    ASSERT_TRUE(page.start()) << page.report();
+    ASSERT_TRUE(page.runBeforePage("window.Worker = function () { this.postMessage = "
+                                   "function () {}; this.terminate = function () {}; };"))
+        << page.report();
+    const std::string controls =
+        "Array.from(document.querySelectorAll('#actions button:not([hidden]), #actions input, "
+        "#sizes button:not([hidden])')).map((control) => control.disabled)";
+    ASSERT_TRUE(page.load()) << page.report();
+    EXPECT_EQ(page.evaluate(controls), "[true,true,true,true,true,true,true,true]");
+    EXPECT_EQ(page.evaluate("getComputedStyle(document.getElementById('next-level')).cursor"),
+              "\"not-allowed\"");
+    ASSERT_TRUE(page.waitForFrames(framesAfterInput)) << page.report();
+    EXPECT_EQ(page.evaluate(controls), "[false,false,false,false,false,false,false,false]");
+    EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
+}
 
 // Chromium with WebGL 2 turned off: the page says so and never starts the program.
 TEST(WebPageWithoutWebGl2Test, SaysSoInPlaceOfTheCanvasAndNeverStartsTheProgram) {
@@ -848,16 +1163,21 @@ TEST(WebPageWithoutWebGl2Test, SaysSoInPlaceOfTheCanvasAndNeverStartsTheProgram)
                             ": shown(true); look(); })"),
               "true")
         << page.report();
-    EXPECT_EQ(page.evaluate("[canvas.hidden, document.getElementById('no-webgl2').hidden]"),
-              "[true,false]");
+    // Nothing is drawn where the canvas was: no box, not merely the attribute.
+    EXPECT_EQ(page.evaluate("[getComputedStyle(canvas).display, "
+                            "canvas.getBoundingClientRect().width, "
+                            "canvas.getBoundingClientRect().height, "
+                            "document.getElementById('no-webgl2').hidden]"),
+              "[\"none\",0,0,false]");
     const std::string sentence = page.evaluate("document.getElementById('no-webgl2').textContent");
     EXPECT_NE(sentence.find("needs WebGL 2"), std::string::npos) << sentence;
     EXPECT_EQ(page.evaluate("document.getElementById('status').textContent").find("Running"),
               std::string::npos);
-    // Only the page's own scripts were fetched: no program.
-    EXPECT_EQ(page.evaluate("performance.getEntriesByType('resource')"
-                            ".map((entry) => entry.name.split('/').pop())"),
+    // Only the page's own scripts ran: no program (its files may have come, preloaded).
+    EXPECT_EQ(page.evaluate("Array.from(document.scripts)"
+                            ".map((script) => script.src.split('/').pop().split('?')[0])"),
               "[\"warm-up.js\",\"page.js\"]");
+    EXPECT_EQ(page.evaluate("typeof Module._main"), "\"undefined\"");
     EXPECT_EQ(page.frames(), 0);
     EXPECT_EQ(page.programLines(), std::vector<std::string>());
     EXPECT_EQ(page.axeViolations(), "[]") << page.report();

@@ -2,8 +2,9 @@
 // clients that take them, the validators that answer a reload with 304, and the site's size.
 //   node serve_test.mjs SITE_DIRECTORY SCRATCH_DIRECTORY
 import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
 import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync,
-         statSync, utimesSync, writeFileSync } from 'node:fs';
+         statSync, symlinkSync, utimesSync, writeFileSync } from 'node:fs';
 import { request } from 'node:http';
 import { extname, join } from 'node:path';
 import { after, before, test } from 'node:test';
@@ -177,6 +178,56 @@ test('a stale compressed copy is passed over for the file itself', async () => {
     }
   } finally {
     rmSync(scratch, { recursive: true, force: true });
+  }
+});
+
+// A file that stats as a readable file but fails as it is read (here the server's own memory
+// at address 0, which reads as EIO): that request fails, the server goes on serving the next.
+test('a file that cannot be read fails its request only', async () => {
+  mkdirSync(scratchRoot, { recursive: true });
+  const scratch = mkdtempSync(join(scratchRoot, 'serve-'));
+  try {
+    writeFileSync(join(scratch, 'index.html'), '<!doctype html>\n');
+    symlinkSync('/proc/self/mem', join(scratch, 'unreadable.js'));
+    const broken = await startServer(scratch, 0);
+    try {
+      for (let i = 0; i < 2; ++i) {
+        const failed = await get(broken.url, 'unreadable.js').catch((error) => ({ error }));
+        assert.ok(failed.error || failed.status >= 500, JSON.stringify(failed.status));
+        const next = await get(broken.url, 'index.html');
+        assert.equal(next.status, 200);
+        assert.equal(next.body.toString(), '<!doctype html>\n');
+      }
+    } finally {
+      stop(broken);
+    }
+  } finally {
+    rmSync(scratch, { recursive: true, force: true });
+  }
+});
+
+// A redeploy changes a file's name as the page asks for it (a query of its content's hash),
+// so that no cache, even one that goes by Last-Modified alone, pairs an old file with a new.
+function contentTag(name) {
+  return createHash('sha256').update(readFileSync(join(site, name))).digest('hex').slice(0, 16);
+}
+
+test('each file is asked for under its content hash', () => {
+  const references = [['index.html', 'index.js'], ['index.html', 'page.js'],
+                      ['index.html', 'warm-up.js'], ['index.js', 'index.wasm']];
+  for (const name of files.filter((file) => file !== 'index.html' && file !== 'index.js' &&
+                                            file !== 'index.wasm' && file !== 'page.js' &&
+                                            file !== 'warm-up.js')) {
+    references.push(['index.html', name]);
+  }
+  for (const [from, name] of references) {
+    const text = readFileSync(join(site, from), 'utf8');
+    const escaped = name.replace(/[.]/g, '\\.');
+    const asked = text.match(new RegExp(`\\b${escaped}(\\?v=[0-9a-f]*)?`, 'g')) || [];
+    assert.ok(asked.length > 0, `${from} never names ${name}`);
+    for (const found of asked) {
+      assert.equal(found, `${name}?v=${contentTag(name)}`, `in ${from}`);
+    }
   }
 });
 

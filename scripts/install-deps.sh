@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a make target needs, and only those that are missing.
-# Usage: scripts/install-deps.sh run|test|bench|fuzz|font|web
+# Usage: scripts/install-deps.sh run|test|bench|fuzz|font|glad|web
 set -euo pipefail
 
-run_pkgs=(cmake make g++ pkg-config libglfw3-dev python3-glad libgl-dev libgl1-mesa-dri libpng-dev)
+run_pkgs=(cmake make g++ pkg-config libglfw3-dev libgl-dev libgl1-mesa-dri libpng-dev)
 # The web page: its toolchain, the browsers its tests drive, node with npm for the driver, and
 # the compressors of its files.
 web_pkgs=(cmake make python3 emscripten chromium firefox-esr nodejs brotli gzip)
-test_pkgs=(libgtest-dev xvfb xauth libx11-dev libxtst-dev libxdamage-dev libfreetype-dev fonts-courier-prime valgrind imagemagick assimp-utils nodejs)
+# The tests check that glad still writes the committed loader.
+test_pkgs=(python3-glad libgtest-dev xvfb xauth libx11-dev libxtst-dev libxdamage-dev libfreetype-dev fonts-courier-prime valgrind imagemagick assimp-utils nodejs)
 
 case "${1:-run}" in
     run) pkgs=("${run_pkgs[@]}") ;;
@@ -15,8 +16,9 @@ case "${1:-run}" in
     bench) pkgs=("${run_pkgs[@]}" "${test_pkgs[@]}" libbenchmark-dev time) ;;
     fuzz) pkgs=("${run_pkgs[@]}" "${test_pkgs[@]}" clang libclang-rt-14-dev) ;;
     font) pkgs=("${run_pkgs[@]}" libfreetype-dev fonts-courier-prime) ;;
+    glad) pkgs=(cmake python3-glad) ;;
     web) pkgs=("${web_pkgs[@]}") ;;
-    *) echo "install-deps.sh: unknown target '$1' (expected run, test, bench, fuzz, font or web)" >&2; exit 2 ;;
+    *) echo "install-deps.sh: unknown target '$1' (expected run, test, bench, fuzz, font, glad or web)" >&2; exit 2 ;;
 esac
 
 missing=()

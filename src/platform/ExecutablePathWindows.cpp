@@ -1,7 +1,8 @@
 #include "ExecutablePath.h"
 
+#ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
+#endif
 #include <windows.h>
 
 #include <string>

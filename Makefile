@@ -97,6 +97,12 @@ font:
 	cmake --build build/font -j $(JOBS) --target icosphere_make_font
 	build/font/tools/make_font/make_font src/font/FontData.cpp
 
+# Regenerates the committed OpenGL loader in src/glad with Debian's glad (cmake/GenerateGlad.cmake).
+.PHONY: glad
+glad:
+	scripts/install-deps.sh glad
+	cmake -DGLAD=glad -DOUT_DIR=src/glad -P cmake/GenerateGlad.cmake
+
 # libFuzzer targets, built with clang; run each for FUZZ_SECONDS.
 FUZZ_DIR := build/fuzz
 .PHONY: fuzz-build fuzz-bmp fuzz-font

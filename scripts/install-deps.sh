@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a make target needs, and only those that are missing.
-# Usage: scripts/install-deps.sh run|test|bench|fuzz|font|web|windows
+# Usage: scripts/install-deps.sh run|test|bench|fuzz|font|glad|web|windows
 set -euo pipefail
 
-run_pkgs=(cmake make g++ pkg-config libglfw3-dev python3-glad libgl-dev libgl1-mesa-dri libpng-dev)
+run_pkgs=(cmake make g++ pkg-config libglfw3-dev libgl-dev libgl1-mesa-dri libpng-dev)
 # The web page: its toolchain, the browsers its tests drive, node with npm for the driver, and
 # the compressors of its files.
 web_pkgs=(cmake make python3 emscripten chromium firefox-esr nodejs brotli gzip)
@@ -11,7 +11,8 @@ web_pkgs=(cmake make python3 emscripten chromium firefox-esr nodejs brotli gzip)
 # std::mutex), wine to run the build-time tools and the tests, and dpkg-dev for `apt-get source`,
 # which brings GLFW's source (Debian has no mingw GLFW).
 windows_pkgs=(cmake make g++-mingw-w64-x86-64-posix wine64 dpkg-dev)
-test_pkgs=(libgtest-dev xvfb xauth libx11-dev libxtst-dev libxdamage-dev libfreetype-dev fonts-courier-prime valgrind imagemagick assimp-utils nodejs)
+# The tests check that glad still writes the committed loader.
+test_pkgs=(python3-glad libgtest-dev xvfb xauth libx11-dev libxtst-dev libxdamage-dev libfreetype-dev fonts-courier-prime valgrind imagemagick assimp-utils nodejs)
 
 case "${1:-run}" in
     run) pkgs=("${run_pkgs[@]}") ;;
@@ -19,9 +20,10 @@ case "${1:-run}" in
     bench) pkgs=("${run_pkgs[@]}" "${test_pkgs[@]}" libbenchmark-dev time) ;;
     fuzz) pkgs=("${run_pkgs[@]}" "${test_pkgs[@]}" clang libclang-rt-14-dev) ;;
     font) pkgs=("${run_pkgs[@]}" libfreetype-dev fonts-courier-prime) ;;
+    glad) pkgs=(cmake python3-glad) ;;
     web) pkgs=("${web_pkgs[@]}") ;;
     windows) pkgs=("${windows_pkgs[@]}") ;;
-    *) echo "install-deps.sh: unknown target '$1' (expected run, test, bench, fuzz, font, web or windows)" >&2; exit 2 ;;
+    *) echo "install-deps.sh: unknown target '$1' (expected run, test, bench, fuzz, font, glad, web or windows)" >&2; exit 2 ;;
 esac
 
 # `apt-get source glfw3` needs a deb-src entry for Debian's main archive; one is added beside the

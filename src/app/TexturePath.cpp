@@ -1,5 +1,7 @@
 #include "TexturePath.h"
 
+#include "ExecutablePath.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -8,9 +10,8 @@ std::string textureFilePath(const char* fileName) {
     if (std::filesystem::exists(fileName, error)) {
         return fileName;
     }
-    // /proc/self/exe names the program file itself, whatever path or link started it.
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) {
+    const std::filesystem::path program = executablePath();
+    if (program.empty()) {
         return fileName;
     }
     // ICOSPHERE_DATA_FROM_BIN: the data folder relative to the executable's, as installed.

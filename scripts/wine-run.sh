@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs a Windows program under wine: wine-run.sh PROGRAM.exe [ARGUMENTS]. CMake runs the Windows
 # build's own tools through it, ctest its tests, and the end-to-end harness the .exe.
+# wine-run.sh --wineserver [ARGUMENTS] runs the prefix's wineserver instead (-w waits for its end,
+# -k ends it).
 #
 # Each wine prefix has one wineserver, and two programs sharing one lose key presses to each
 # other, so every test gets a prefix of its own: scripts/run-tests.sh makes a few in
@@ -23,5 +25,9 @@ mkdir -p "$HOME"
 export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko to install (nothing here uses .NET or HTML), no menu entries for the desktop.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml,winemenubuilder.exe=d}
+if [ "${1:-}" = --wineserver ]; then
+    shift
+    exec /usr/lib/wine/wineserver "$@"
+fi
 # A prefix is made on first use; a test's own prefix comes made by run-tests.sh.
-exec "${ICOSPHERE_WINE:-/usr/lib/wine/wine64}" "$@"
+exec /usr/lib/wine/wine64 "$@"

@@ -33,6 +33,22 @@ std::string programPath() {
     return overridden && *overridden ? overridden : ICOSPHERE_PROGRAM;
 }
 
+std::string programLauncher() {
+    const char* launcher = std::getenv("ICOSPHERE_LAUNCHER");
+    return launcher ? launcher : "";
+}
+
+bool programUnderWine() {
+    const std::string program = programPath();
+    return program.size() > 4 && program.compare(program.size() - 4, 4, ".exe") == 0;
+}
+
+std::string wineWindowsPath(const std::string& path) {
+    std::string windows = "Z:" + path;
+    std::replace(windows.begin(), windows.end(), '/', '\\');
+    return windows;
+}
+
 std::string unusedDisplayName() {
     // High numbers that neither a lock file nor a socket claims; -displayfd counts up from 0.
     for (int number = 999; number > 900; --number) {
@@ -62,6 +78,7 @@ bool Harness::start(Millis timeout) {
 LaunchOptions Harness::defaultOptions() const {
     LaunchOptions options;
     options.program = programPath();
+    options.launcher = programLauncher();
     return options;
 }
 

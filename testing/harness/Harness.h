@@ -32,6 +32,13 @@ inline constexpr int framesAfterInput = 3;
 
 // The program under test: $ICOSPHERE_PROGRAM when set, else the one this build made.
 std::string programPath();
+// What starts it: $ICOSPHERE_LAUNCHER (scripts/wine-run.sh for a Windows build's .exe); empty:
+// the program is exec'd itself.
+std::string programLauncher();
+// The program runs under wine: a Windows build's, with Windows's paths and wine's limits.
+bool programUnderWine();
+// A Linux path as a program under wine sees it: on drive Z:, which is the root, with backslashes.
+std::string wineWindowsPath(const std::string& path);
 // A display name nothing listens on.
 std::string unusedDisplayName();
 
@@ -46,7 +53,8 @@ public:
     const std::string& displayName() const { return server_.displayName(); }
     const std::string& error() const { return error_; }
 
-    // The program's path as argv[0], no arguments, started in its own directory.
+    // The program's path as argv[0], no arguments, started in its own directory, through the
+    // launcher if there is one.
     LaunchOptions defaultOptions() const;
     // DISPLAY names the private server unless `options` set or unset DISPLAY themselves.
     bool launch(const LaunchOptions& options);

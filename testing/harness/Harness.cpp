@@ -8,6 +8,9 @@
 #ifndef ICOSPHERE_PROGRAM
 #define ICOSPHERE_PROGRAM ""
 #endif
+#ifndef ICOSPHERE_WINE_LAUNCHER
+#define ICOSPHERE_WINE_LAUNCHER ""
+#endif
 
 namespace e2e {
 
@@ -33,14 +36,17 @@ std::string programPath() {
     return overridden && *overridden ? overridden : ICOSPHERE_PROGRAM;
 }
 
-std::string programLauncher() {
-    const char* launcher = std::getenv("ICOSPHERE_LAUNCHER");
-    return launcher ? launcher : "";
-}
-
 bool programUnderWine() {
     const std::string program = programPath();
     return program.size() > 4 && program.compare(program.size() - 4, 4, ".exe") == 0;
+}
+
+std::string programLauncher() {
+    const char* launcher = std::getenv("ICOSPHERE_LAUNCHER");
+    if (launcher && *launcher) {
+        return launcher;
+    }
+    return programUnderWine() ? ICOSPHERE_WINE_LAUNCHER : "";
 }
 
 std::string wineWindowsPath(const std::string& path) {

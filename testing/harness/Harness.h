@@ -32,11 +32,11 @@ inline constexpr int framesAfterInput = 3;
 
 // The program under test: $ICOSPHERE_PROGRAM when set, else the one this build made.
 std::string programPath();
-// What starts it: $ICOSPHERE_LAUNCHER (scripts/wine-run.sh for a Windows build's .exe); empty:
-// the program is exec'd itself.
-std::string programLauncher();
-// The program runs under wine: a Windows build's, with Windows's paths and wine's limits.
+// The program runs under wine: a Windows build's .exe, with Windows's paths and wine's limits.
 bool programUnderWine();
+// What starts it: $ICOSPHERE_LAUNCHER when set, else scripts/wine-run.sh for a .exe; empty: the
+// program is exec'd itself.
+std::string programLauncher();
 // A Linux path as a program under wine sees it: on drive Z:, which is the root, with backslashes.
 std::string wineWindowsPath(const std::string& path);
 // A display name nothing listens on.

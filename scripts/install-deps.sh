@@ -8,9 +8,9 @@ run_pkgs=(cmake make g++ pkg-config libglfw3-dev libgl-dev libgl1-mesa-dri libpn
 # the compressors of its files.
 web_pkgs=(cmake make python3 emscripten chromium firefox-esr nodejs brotli gzip)
 # The Windows build: the mingw-w64 cross compiler (its posix thread model, for std::thread and
-# std::mutex), wine to run the build-time tools and the tests, and dpkg-dev for `apt-get source`,
-# which brings GLFW's source (Debian has no mingw GLFW).
-windows_pkgs=(cmake make g++-mingw-w64-x86-64-posix wine64 dpkg-dev)
+# std::mutex), wine to run the build-time tools and the tests, dpkg-dev for `apt-get source`,
+# which brings GLFW's source, and GoogleTest's source (Debian has neither built for mingw).
+windows_pkgs=(cmake make g++-mingw-w64-x86-64-posix wine64 dpkg-dev libgtest-dev)
 # The tests check that glad still writes the committed loader.
 test_pkgs=(python3-glad libgtest-dev xvfb xauth libx11-dev libxtst-dev libxdamage-dev libfreetype-dev fonts-courier-prime valgrind imagemagick assimp-utils nodejs)
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a make target needs, and only those that are missing.
-# Usage: scripts/install-deps.sh run|test|bench|fuzz|font|glad|web
+# Usage: scripts/install-deps.sh run|test|bench|fuzz|font|glad|msvc-check|web
 set -euo pipefail
 
 run_pkgs=(cmake make g++ pkg-config libglfw3-dev libgl-dev libgl1-mesa-dri libpng-dev)
@@ -17,8 +17,9 @@ case "${1:-run}" in
     fuzz) pkgs=("${run_pkgs[@]}" "${test_pkgs[@]}" clang libclang-rt-14-dev) ;;
     font) pkgs=("${run_pkgs[@]}" libfreetype-dev fonts-courier-prime) ;;
     glad) pkgs=(cmake python3-glad) ;;
+    msvc-check) pkgs=(cmake ninja-build pkg-config libglfw3-dev clang-tools-14 llvm-14 lld-14 mingw-w64-x86-64-dev g++-mingw-w64-x86-64-posix) ;;
     web) pkgs=("${web_pkgs[@]}") ;;
-    *) echo "install-deps.sh: unknown target '$1' (expected run, test, bench, fuzz, font, glad or web)" >&2; exit 2 ;;
+    *) echo "install-deps.sh: unknown target '$1' (expected run, test, bench, fuzz, font, glad, msvc-check or web)" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -123,6 +123,22 @@ glad:
 	scripts/install-deps.sh glad
 	cmake -DGLAD=glad -DOUT_DIR=src/glad -P cmake/GenerateGlad.cmake
 
+# The program's and the libraries' sources compiled by clang-cl as MSVC would see them (/W4
+# /permissive- /WX), with mingw-w64's headers for the Windows SDK's (cmake/clang-cl-check.cmake);
+# nothing is linked or run.
+MSVC_CHECK_DIR := build/msvc-check
+.PHONY: msvc-check
+msvc-check:
+	scripts/install-deps.sh msvc-check
+	mkdir -p $(MSVC_CHECK_DIR)/glfw-headers
+	ln -sfn /usr/include/GLFW $(MSVC_CHECK_DIR)/glfw-headers/GLFW
+	cmake -S . -B $(MSVC_CHECK_DIR) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/clang-cl-check.cmake \
+	    -DCMAKE_BUILD_TYPE=Release -DICOSPHERE_TESTS=OFF -DICOSPHERE_WERROR=ON \
+	    -DCMAKE_DISABLE_FIND_PACKAGE_glfw3=ON
+	ninja -C $(MSVC_CHECK_DIR) -j $(JOBS) icosphere_app icosphere_template_painter \
+	    src/app/CMakeFiles/icosphere.dir/main.cpp.obj \
+	    tools/make_template/CMakeFiles/icosphere_make_template.dir/main.cpp.obj
+
 # libFuzzer targets, built with clang; run each for FUZZ_SECONDS.
 FUZZ_DIR := build/fuzz
 .PHONY: fuzz-build fuzz-bmp fuzz-font

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a make target needs, and only those that are missing.
-# Usage: scripts/install-deps.sh run|test|bench|fuzz|font|glad|web|windows
+# Usage: scripts/install-deps.sh run|test|bench|fuzz|font|glad|msvc-check|web|windows
 set -euo pipefail
 
 run_pkgs=(cmake make g++ pkg-config libglfw3-dev libgl-dev libgl1-mesa-dri libpng-dev)
@@ -21,9 +21,10 @@ case "${1:-run}" in
     fuzz) pkgs=("${run_pkgs[@]}" "${test_pkgs[@]}" clang libclang-rt-14-dev) ;;
     font) pkgs=("${run_pkgs[@]}" libfreetype-dev fonts-courier-prime) ;;
     glad) pkgs=(cmake python3-glad) ;;
+    msvc-check) pkgs=(cmake ninja-build pkg-config libglfw3-dev clang-tools-14 llvm-14 lld-14 mingw-w64-x86-64-dev g++-mingw-w64-x86-64-posix) ;;
     web) pkgs=("${web_pkgs[@]}") ;;
     windows) pkgs=("${windows_pkgs[@]}") ;;
-    *) echo "install-deps.sh: unknown target '$1' (expected run, test, bench, fuzz, font, glad, web or windows)" >&2; exit 2 ;;
+    *) echo "install-deps.sh: unknown target '$1' (expected run, test, bench, fuzz, font, glad, msvc-check, web or windows)" >&2; exit 2 ;;
 esac
 
 # `apt-get source glfw3` needs a deb-src entry for Debian's main archive; one is added beside the

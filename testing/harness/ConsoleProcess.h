@@ -20,14 +20,14 @@ namespace e2e {
 struct LaunchOptions {
     std::string program;                // the file exec'd
     std::optional<std::string> argv0;   // argv[0] as the program sees it; unset: `program`
-    // Set: the file exec'd instead, with `program` and the arguments after it (wine for a Windows
-    // build); `argv0` then goes unused, as such a program has its path for its argv[0].
-    std::string launcher;
     std::vector<std::string> arguments; // after argv[0]
     std::string workingDirectory;       // empty: the program's own directory
     // Applied to a copy of this process's environment: removals first, then settings.
     std::vector<std::string> unsetEnvironment;
     std::vector<std::pair<std::string, std::string>> setEnvironment;
+    // Set: the file exec'd instead, with `program` and the arguments after it (wine for a Windows
+    // build); `argv0` then goes unused, as such a program has its path for its argv[0].
+    std::string launcher;
 };
 
 struct ExitResult {

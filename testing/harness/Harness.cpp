@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #ifndef ICOSPHERE_PROGRAM
 #define ICOSPHERE_PROGRAM ""
@@ -53,6 +55,17 @@ std::string wineWindowsPath(const std::string& path) {
     std::string windows = "Z:" + path;
     std::replace(windows.begin(), windows.end(), '/', '\\');
     return windows;
+}
+
+bool withoutTextureBeside(LaunchOptions& options, const std::string& directory) {
+    if (!programUnderWine()) {
+        return true;
+    }
+    const std::string copy = directory + "/icosphere.exe";
+    std::error_code error;
+    std::filesystem::copy_file(options.program, copy, error);
+    options.program = copy;
+    return !error;
 }
 
 std::string unusedDisplayName() {

@@ -39,6 +39,11 @@ bool programUnderWine();
 std::string programLauncher();
 // A Linux path as a program under wine sees it: on drive Z:, which is the root, with backslashes.
 std::string wineWindowsPath(const std::string& path);
+// For a test that wants no texture within the program's reach: a Windows build also looks beside
+// the program, where its build put the texture, so under wine `options` run a copy of the program
+// made alone in `directory`. Elsewhere the build's program has no installed texture to find, and
+// `options` stay as they are. False when the copy cannot be made.
+bool withoutTextureBeside(LaunchOptions& options, const std::string& directory);
 // A display name nothing listens on.
 std::string unusedDisplayName();
 

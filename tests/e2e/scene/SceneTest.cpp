@@ -457,12 +457,7 @@ TEST_F(SceneTest, NoImageLeavesGreyHighlight) {
     ASSERT_FALSE(directory.path().empty());
     e2e::LaunchOptions options = harness.defaultOptions();
     options.workingDirectory = directory.path();
-    // A Windows build looks beside the program too, where the texture lies in its build: a copy
-    // of the program alone in that directory has none there.
-    if (e2e::programUnderWine()) {
-        options.program = directory.path() + "/icosphere.exe";
-        ASSERT_TRUE(std::filesystem::copy_file(e2e::programPath(), options.program));
-    }
+    ASSERT_TRUE(e2e::withoutTextureBeside(options, directory.path()));
     ASSERT_TRUE(launch(options));
     const RgbImage image = capture("no-image");
     ASSERT_FALSE(image.empty());

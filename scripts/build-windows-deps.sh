@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds for the Windows build what Debian has no mingw package of, into DIR/prefix, once:
 # GLFW from Debian's source package (apt-get source glfw3, into DIR) and GoogleTest from the
-# source Debian installs in /usr/src/googletest. Usage: build-windows-deps.sh DIR [JOBS]
+# source Debian installs in /usr/src/googletest; and makes the build's wine prefix, DIR/wine.
+# Usage: build-windows-deps.sh DIR [JOBS]
 set -euo pipefail
 dir=${1:?usage: build-windows-deps.sh DIR [JOBS]}
 jobs=${2:-4}
@@ -37,3 +38,14 @@ build() {
 }
 build glfw "$glfw_source" -DGLFW_BUILD_EXAMPLES=OFF -DGLFW_BUILD_TESTS=OFF -DGLFW_BUILD_DOCS=OFF
 build googletest /usr/src/googletest
+
+# The wine prefix the build runs its own tools in; wineboot's words go to a log.
+if [ ! -f "$dir/wine/system.reg" ]; then
+    echo "Making the build's wine prefix"
+    if ! WINEPREFIX=$dir/wine env -u DISPLAY "$root/scripts/wine-run.sh" wineboot -i \
+        >"$dir/wineboot.log" 2>&1 || ! WINEPREFIX=$dir/wine "$root/scripts/wine-run.sh" --wineserver -w; then
+        cat "$dir/wineboot.log"
+        echo "build-windows-deps.sh: wineboot could not make the build's wine prefix (its output above)"
+        exit 1
+    fi
+fi

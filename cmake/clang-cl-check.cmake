@@ -20,6 +20,8 @@ list(GET ICOSPHERE_MINGW_CXX_HEADERS 0 mingw_cxx)
 # Linux system's include folder.
 set(glfw_headers ${CMAKE_BINARY_DIR}/glfw-headers)
 set(headers "-fgnuc-version=12 -D__STRICT_ANSI__ -D__declspec=__declspec")
+# clang's intrin.h declares _setjmp as MSVC does, which mingw-w64 otherwise makes a macro.
+string(APPEND headers " -DUSE_NO_MINGW_SETJMP_TWO_ARGS")
 string(APPEND headers " -imsvc ${mingw_cxx} -imsvc ${mingw_cxx}/x86_64-w64-mingw32")
 string(APPEND headers " -imsvc /usr/share/mingw-w64/include -imsvc ${glfw_headers}")
 # cl's /W4 also warns of narrowing conversions (C4244, C4267) and of names that hide others

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-std::string textureFilePath(const char* fileName) {
+std::filesystem::path textureFilePath(const char* fileName) {
     std::error_code error;
     if (std::filesystem::exists(fileName, error)) {
         return fileName;
@@ -18,7 +18,7 @@ std::string textureFilePath(const char* fileName) {
     const std::filesystem::path installed =
         program.parent_path() / ICOSPHERE_DATA_FROM_BIN / fileName;
     if (std::filesystem::exists(installed, error)) {
-        return installed.string();
+        return installed;
     }
     return fileName;
 }

@@ -23,12 +23,11 @@ export HOME="$WINEPREFIX/home"
 export XDG_CACHE_HOME="$HOME/.cache" XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
 mkdir -p "$HOME"
 export WINEDEBUG=${WINEDEBUG:--all}
-# Mesa's llvmpipe draws in the program's own thread: its rasterizer threads, running shader code
-# that Mesa compiled, can fault while wine ends the process after "Terminate program" (seen
-# once in a few hundred runs, a page fault on executing such code in another thread).
-export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 # No Mono or Gecko to install (nothing here uses .NET or HTML), no menu entries for the desktop.
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml,winemenubuilder.exe=d}
+# No XInput either: GLFW loads it for gamepads, which the program never reads, and unloads it in
+# glfwTerminate while wine's XInput still runs a thread of its own in it, which then faults now
+# and then (a page fault inside xinput1_4.dll after "Terminate program", under load).
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml,winemenubuilder.exe,xinput1_4,xinput1_3,xinput9_1_0,xinput1_2,xinput1_1=d}
 if [ "${1:-}" = --wineserver ]; then
     shift
     exec /usr/lib/wine/wineserver "$@"

@@ -51,16 +51,16 @@ if grep -q '^ICOSPHERE_WINE_TESTS:INTERNAL=ON' "$build_dir/CMakeCache.txt" 2>/de
         exit 1
     fi
     wine_prefixes+=("$wine_dir/0")
-    spec='{"id": "0", "slots": 1}'
+    prefix_list='{"id": "0", "slots": 1}'
     for ((i = 1; i < count; i++)); do
         cp -al "$wine_dir/0" "$wine_dir/$i"
         # The name of the first prefix's wineserver folder is its own.
         rm -f "$wine_dir/$i/wineserver"
         cp --remove-destination "$wine_dir"/0/*.reg "$wine_dir/$i/"
         wine_prefixes+=("$wine_dir/$i")
-        spec+=", {\"id\": \"$i\", \"slots\": 1}"
+        prefix_list+=", {\"id\": \"$i\", \"slots\": 1}"
     done
-    echo "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"wineprefix\": [$spec]}]}" \
+    echo "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"wineprefix\": [$prefix_list]}]}" \
         >"$wine_dir/resources.json"
     export ICOSPHERE_WINE_PREFIXES=$wine_dir WINEPREFIX=$wine_dir/0
     cmd+=(--resource-spec-file "$wine_dir/resources.json")

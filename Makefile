@@ -17,11 +17,13 @@ run: build-release
 	cd $(RELEASE_DIR)/run && ./icosphere
 
 # Every test twice: the plain build, then an AddressSanitizer + UndefinedBehaviorSanitizer build
-# (unit, GL and end-to-end tests, the latter against the sanitized program); then the plain
-# program once under valgrind memcheck. The plain build also runs the web page in a browser.
-test: build-test build-asan web npm
+# (unit, GL and end-to-end tests, the latter against the sanitized program); then the Windows
+# build's unit tests under wine, and the plain program once under valgrind memcheck. The plain
+# build also runs the web page in a browser and the end-to-end tests against the Windows .exe.
+test: build-test build-asan web npm windows
 	scripts/run-tests.sh $(TEST_DIR)
 	scripts/run-tests.sh $(ASAN_DIR) --sanitized
+	scripts/run-tests.sh $(WINDOWS_DIR)
 	scripts/memcheck.sh $(TEST_DIR)
 
 deps-run:
@@ -37,7 +39,8 @@ build-release: deps-run
 build-test: deps-test deps-web
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DICOSPHERE_WERROR=ON \
 	    -DICOSPHERE_WEB_TESTS=ON -DICOSPHERE_WEB_DIR=$(CURDIR)/$(WEB_DIR) \
-	    -DICOSPHERE_NPM_TESTS=ON -DICOSPHERE_NPM_DIR=$(CURDIR)/$(NPM_DIR)
+	    -DICOSPHERE_NPM_TESTS=ON -DICOSPHERE_NPM_DIR=$(CURDIR)/$(NPM_DIR) \
+	    -DICOSPHERE_WINDOWS_PROGRAM=$(CURDIR)/$(WINDOWS_DIR)/run/icosphere.exe
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
 build-asan: deps-test
@@ -96,6 +99,45 @@ font:
 	cmake -S . -B build/font -DCMAKE_BUILD_TYPE=Release -DICOSPHERE_TESTS=OFF
 	cmake --build build/font -j $(JOBS) --target icosphere_make_font
 	build/font/tools/make_font/make_font src/font/FontData.cpp
+
+# The program for 64-bit Windows, cross-built with Debian's mingw-w64 and linked statically:
+# build/windows/run/icosphere.exe with its texture, and build/windows/icosphere-windows.zip. GLFW
+# (from Debian's source package) and GoogleTest are built for it into build/windows-deps; the
+# build's own tool runs and test discovery go under wine, in a prefix of the build's own there.
+WINDOWS_DIR := build/windows
+WINDOWS_DEPS_DIR := build/windows-deps
+.PHONY: windows deps-windows
+deps-windows:
+	scripts/install-deps.sh windows
+
+windows: deps-windows
+	scripts/build-windows-deps.sh $(WINDOWS_DEPS_DIR) $(JOBS)
+	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake \
+	    -DCMAKE_PREFIX_PATH=$(CURDIR)/$(WINDOWS_DEPS_DIR)/prefix -DCMAKE_BUILD_TYPE=Release \
+	    -DICOSPHERE_INSTALL=OFF -DICOSPHERE_WERROR=ON
+	WINEPREFIX=$(CURDIR)/$(WINDOWS_DEPS_DIR)/wine cmake --build $(WINDOWS_DIR) -j $(JOBS)
+
+# Regenerates the committed OpenGL loader in src/glad with Debian's glad (cmake/GenerateGlad.cmake).
+.PHONY: glad
+glad:
+	scripts/install-deps.sh glad
+	cmake -DGLAD=glad -DOUT_DIR=src/glad -P cmake/GenerateGlad.cmake
+
+# The program's and the libraries' sources compiled by clang-cl as MSVC would see them (/W4
+# /permissive- /WX), with mingw-w64's headers for the Windows SDK's (cmake/clang-cl-check.cmake);
+# nothing is linked or run.
+MSVC_CHECK_DIR := build/msvc-check
+.PHONY: msvc-check
+msvc-check:
+	scripts/install-deps.sh msvc-check
+	mkdir -p $(MSVC_CHECK_DIR)/glfw-headers
+	ln -sfn /usr/include/GLFW $(MSVC_CHECK_DIR)/glfw-headers/GLFW
+	cmake -S . -B $(MSVC_CHECK_DIR) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/clang-cl-check.cmake \
+	    -DCMAKE_BUILD_TYPE=Release -DICOSPHERE_TESTS=OFF -DICOSPHERE_WERROR=ON \
+	    -DCMAKE_DISABLE_FIND_PACKAGE_glfw3=ON
+	ninja -C $(MSVC_CHECK_DIR) -j $(JOBS) icosphere_app icosphere_template_painter \
+	    src/app/CMakeFiles/icosphere.dir/main.cpp.obj \
+	    tools/make_template/CMakeFiles/icosphere_make_template.dir/main.cpp.obj
 
 # libFuzzer targets, built with clang; run each for FUZZ_SECONDS.
 FUZZ_DIR := build/fuzz

@@ -1,6 +1,7 @@
 #include "SphereGpu.h"
 
 #include "AppState.h"
+#include "OpenFile.h"
 #include "ShaderCheck.h"
 #include "TexturePath.h"
 
@@ -173,16 +174,10 @@ void uploadSphereBuffers() {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
-std::uint32_t loadSphereTexture() {
-    return loadSphereTexture(textureFilePath(sphereTextureFile).c_str());
-}
+namespace {
 
-std::uint32_t loadSphereTexture(const char* fileName) {
-    icosphere::BmpReader reader;
-    if (!reader.read(fileName)) {
-        return 0;
-    }
-
+// A new 2-D texture made from the image `reader` holds, or 0 when none could be made.
+std::uint32_t textureFromImage(const icosphere::BmpReader& reader) {
     GLenum format = 0;
     int bytesPerPixel = 0;
     switch (reader.bitCount()) {
@@ -239,4 +234,23 @@ std::uint32_t loadSphereTexture(const char* fileName) {
     }
     glGenerateMipmap(GL_TEXTURE_2D);
     return texture; // stays bound to GL_TEXTURE_2D
+}
+
+} // namespace
+
+std::uint32_t loadSphereTexture() {
+    // A file that cannot be opened is a null stream, which the reader refuses as it refuses a
+    // missing file.
+    std::FILE* file = openFileToRead(textureFilePath(sphereTextureFile));
+    icosphere::BmpReader reader;
+    const bool read = reader.read(file);
+    if (file != nullptr) {
+        std::fclose(file);
+    }
+    return read ? textureFromImage(reader) : 0;
+}
+
+std::uint32_t loadSphereTexture(const char* fileName) {
+    icosphere::BmpReader reader;
+    return reader.read(fileName) ? textureFromImage(reader) : 0;
 }

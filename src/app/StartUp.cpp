@@ -1,6 +1,7 @@
 #include "StartUp.h"
 
 #include "AppState.h"
+#include "ContextProfile.h"
 #include "Input.h"
 #include "Overlay.h"
 #include "Scene.h"
@@ -12,6 +13,9 @@ GLFWwindow* createProgramWindow(const char* title) {
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    if (coreContextNeedsForwardCompat()) {
+        glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+    }
     return glfwCreateWindow(500, 500, title, nullptr, nullptr);
 }
 

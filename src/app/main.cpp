@@ -1,5 +1,6 @@
 // icosphere: a lit, textured icosphere in an OpenGL 3.3 core window.
 #include "AppState.h"
+#include "ConsoleLineEnds.h"
 #include "Input.h"
 #include "Overlay.h"
 #include "Scene.h"
@@ -162,6 +163,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int pageNetCorner(int face, int corner, int axis
 #endif
 
 int main(int argc, char** argv) {
+    keepConsoleLineEnds();
     initSharedState();
 
     glfwInit(); // a failure shows as a failed window creation below

@@ -4,6 +4,7 @@
 // finds them in cache.
 #pragma once
 
+#include "CompilerBuiltins.h"
 #include "ModelArrays.h"
 
 #include <cstddef>
@@ -30,9 +31,9 @@ template <typename T> const char* endOf(const std::vector<T, DefaultInitAllocato
 
 // Only a hint: nothing is read, and a line that is not fetched in time costs nothing extra.
 // To the optimiser a function that only prefetches has no effect, and a call of it that is not
-// inlined is dropped: a caller that wraps it may need gnu::always_inline too.
-[[gnu::always_inline]] inline void prefetchForWrite(const char* address) {
-    __builtin_prefetch(address, 1);
+// inlined is dropped: a caller that wraps it may need ICOSPHERE_ALWAYS_INLINE too.
+ICOSPHERE_ALWAYS_INLINE void prefetchForWrite(const char* address) {
+    prefetchLineForWrite(address);
 }
 
 } // namespace icosphere

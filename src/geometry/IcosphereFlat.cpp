@@ -79,7 +79,7 @@ struct FlatRowPrefetch {
     const char* indices;
 
     // always_inline: without it the hints are dropped; 27 % shorter at level 200 flat (4 runs)
-    [[gnu::always_inline]] void triangle(int t) const {
+    ICOSPHERE_ALWAYS_INLINE void triangle(int t) const {
         const auto at = static_cast<std::size_t>(t);
         prefetchForWrite(positions + 36 * at);
         prefetchForWrite(normals + 36 * at);

@@ -2,6 +2,7 @@
 // Icosphere.h), inline for the smooth build, which asks it for every point.
 #pragma once
 
+#include "CompilerBuiltins.h"
 #include "Icosphere.h"
 
 #include <array>
@@ -135,7 +136,7 @@ inline SeamSet seamsNear(float s, float t) {
 // box can hold the point are tested, box first: the result is the same as testing all twenty.
 inline bool onAnySeam(float s, float t) {
     for (SeamSet near = seamsNear(s, t); near != 0; near &= near - 1) {
-        const int i = __builtin_ctz(near);
+        const int i = lowestSetBit(near);
         if (!outsideBox(seamBoxes[i], s, t) && nearLine(seamSegments[i], s, t)) {
             return true;
         }

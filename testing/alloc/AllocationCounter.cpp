@@ -1,5 +1,7 @@
 #include "AllocationCounter.h"
 
+#include "AlignedBlock.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
@@ -44,23 +46,25 @@ void* allocateAligned(std::size_t size, std::align_val_t alignment) {
     const std::size_t align = static_cast<std::size_t>(alignment);
     const std::size_t header = headerFor(align);
     const std::size_t rounded = (header + size + align - 1) / align * align;
-    return handOut(std::aligned_alloc(align, rounded), header, size);
+    return handOut(allocateAlignedBlock(align, rounded), header, size);
 }
 
-void release(void* p, std::size_t header) {
-    if (p == nullptr) {
-        return;
-    }
+// The block's start, its size taken off the live count.
+void* takeBack(void* p, std::size_t header) {
     live -= reinterpret_cast<std::size_t*>(p)[-1];
-    std::free(static_cast<char*>(p) - header);
+    return static_cast<char*>(p) - header;
 }
 
 void release(void* p) {
-    release(p, plainHeader);
+    if (p != nullptr) {
+        std::free(takeBack(p, plainHeader));
+    }
 }
 
 void releaseAligned(void* p, std::align_val_t alignment) {
-    release(p, headerFor(static_cast<std::size_t>(alignment)));
+    if (p != nullptr) {
+        releaseAlignedBlock(takeBack(p, headerFor(static_cast<std::size_t>(alignment))));
+    }
 }
 
 void* orThrow(void* p) {

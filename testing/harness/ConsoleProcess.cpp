@@ -82,7 +82,8 @@ bool ConsoleProcess::start(const LaunchOptions& options) {
     close(exec[0]);
     if (!spawned || execFailed) {
         if (execFailed) {
-            error_ = "cannot run " + options.program + ": " + std::strerror(execErrno);
+            const std::string& file = options.launcher.empty() ? options.program : options.launcher;
+            error_ = "cannot run " + file + ": " + std::strerror(execErrno);
             waitForChild(pid_, Millis(5000), &waitStatus_);
             pid_ = -1;
         }
@@ -97,8 +98,14 @@ bool ConsoleProcess::start(const LaunchOptions& options) {
 bool ConsoleProcess::spawn(const LaunchOptions& options, int outFd, int errFd, int execFd) {
     // Everything the child needs is prepared here: after fork it only makes system calls.
     std::vector<std::string> args;
-    args.push_back(options.argv0 ? *options.argv0 : options.program);
+    if (!options.launcher.empty()) {
+        args.push_back(options.launcher);
+        args.push_back(options.program);
+    } else {
+        args.push_back(options.argv0 ? *options.argv0 : options.program);
+    }
     args.insert(args.end(), options.arguments.begin(), options.arguments.end());
+    const std::string& file = options.launcher.empty() ? options.program : options.launcher;
     std::vector<std::string> env = childEnvironment(options);
     std::vector<char*> argv = cStringArray(args);
     std::vector<char*> envp = cStringArray(env);
@@ -115,7 +122,7 @@ bool ConsoleProcess::spawn(const LaunchOptions& options, int outFd, int errFd, i
         if (chdir(dir.c_str()) != 0) {
             failure = errno;
         } else {
-            execve(options.program.c_str(), argv.data(), envp.data());
+            execve(file.c_str(), argv.data(), envp.data());
             failure = errno;
         }
         ssize_t ignored = write(reportFd, &failure, sizeof failure);

@@ -25,6 +25,9 @@ struct LaunchOptions {
     // Applied to a copy of this process's environment: removals first, then settings.
     std::vector<std::string> unsetEnvironment;
     std::vector<std::pair<std::string, std::string>> setEnvironment;
+    // Set: the file exec'd instead, with `program` and the arguments after it (wine for a Windows
+    // build); `argv0` then goes unused, as such a program has its path for its argv[0].
+    std::string launcher;
 };
 
 struct ExitResult {

@@ -4,9 +4,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #ifndef ICOSPHERE_PROGRAM
 #define ICOSPHERE_PROGRAM ""
+#endif
+#ifndef ICOSPHERE_WINE_LAUNCHER
+#define ICOSPHERE_WINE_LAUNCHER ""
 #endif
 
 namespace e2e {
@@ -31,6 +36,36 @@ bool pathExists(const std::string& path) {
 std::string programPath() {
     const char* overridden = std::getenv("ICOSPHERE_PROGRAM");
     return overridden && *overridden ? overridden : ICOSPHERE_PROGRAM;
+}
+
+bool programUnderWine() {
+    const std::string program = programPath();
+    return program.size() > 4 && program.compare(program.size() - 4, 4, ".exe") == 0;
+}
+
+std::string programLauncher() {
+    const char* launcher = std::getenv("ICOSPHERE_LAUNCHER");
+    if (launcher && *launcher) {
+        return launcher;
+    }
+    return programUnderWine() ? ICOSPHERE_WINE_LAUNCHER : "";
+}
+
+std::string wineWindowsPath(const std::string& path) {
+    std::string windows = "Z:" + path;
+    std::replace(windows.begin(), windows.end(), '/', '\\');
+    return windows;
+}
+
+bool withoutTextureBeside(LaunchOptions& options, const std::string& directory) {
+    if (!programUnderWine()) {
+        return true;
+    }
+    const std::string copy = directory + "/icosphere.exe";
+    std::error_code error;
+    std::filesystem::copy_file(options.program, copy, error);
+    options.program = copy;
+    return !error;
 }
 
 std::string unusedDisplayName() {
@@ -62,6 +97,7 @@ bool Harness::start(Millis timeout) {
 LaunchOptions Harness::defaultOptions() const {
     LaunchOptions options;
     options.program = programPath();
+    options.launcher = programLauncher();
     return options;
 }
 

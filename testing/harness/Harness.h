@@ -32,6 +32,18 @@ inline constexpr int framesAfterInput = 3;
 
 // The program under test: $ICOSPHERE_PROGRAM when set, else the one this build made.
 std::string programPath();
+// The program runs under wine: a Windows build's .exe, with Windows's paths and wine's limits.
+bool programUnderWine();
+// What starts it: $ICOSPHERE_LAUNCHER when set, else scripts/wine-run.sh for a .exe; empty: the
+// program is exec'd itself.
+std::string programLauncher();
+// A Linux path as a program under wine sees it: on drive Z:, which is the root, with backslashes.
+std::string wineWindowsPath(const std::string& path);
+// For a test that wants no texture within the program's reach: a Windows build also looks beside
+// the program, where its build put the texture, so under wine `options` run a copy of the program
+// made alone in `directory`. Elsewhere the build's program has no installed texture to find, and
+// `options` stay as they are. False when the copy cannot be made.
+bool withoutTextureBeside(LaunchOptions& options, const std::string& directory);
 // A display name nothing listens on.
 std::string unusedDisplayName();
 
@@ -46,7 +58,8 @@ public:
     const std::string& displayName() const { return server_.displayName(); }
     const std::string& error() const { return error_; }
 
-    // The program's path as argv[0], no arguments, started in its own directory.
+    // The program's path as argv[0], no arguments, started in its own directory, through the
+    // launcher if there is one.
     LaunchOptions defaultOptions() const;
     // DISPLAY names the private server unless `options` set or unset DISPLAY themselves.
     bool launch(const LaunchOptions& options);

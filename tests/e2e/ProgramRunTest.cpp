@@ -92,11 +92,15 @@ TEST_F(ProgramRunTest, TitleIsFirstArgument) {
     LaunchOptions options = harness.defaultOptions();
     options.argv0 = "/some/custom title";
     options.arguments = {"--width", "1000", "-h", "extra argument"};
+    // wine cannot choose a Windows program's argv[0]: it is the program's own path, as Windows
+    // writes it.
+    const std::string title =
+        e2e::programUnderWine() ? e2e::wineWindowsPath(options.program) : *options.argv0;
     ASSERT_TRUE(harness.launch(options)) << harness.error();
     ASSERT_TRUE(harness.waitForWindow()) << harness.report();
 
-    EXPECT_EQ(harness.window().title(), "/some/custom title");
-    EXPECT_EQ(harness.window().wmName(), "/some/custom title");
+    EXPECT_EQ(harness.window().title(), title);
+    EXPECT_EQ(harness.window().wmName(), title);
     const e2e::WindowSize size = harness.window().size();
     EXPECT_EQ(size.width, 500);
     EXPECT_EQ(size.height, 500);

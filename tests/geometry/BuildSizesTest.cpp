@@ -64,7 +64,8 @@ TEST_P(BuildSizesOfBuild, RebuildPeaksTheSame) {
     const std::uint64_t before = liveHeapBytes();
     Icosphere sphere(1.0f, 1, smooth);
     const std::uint64_t held = liveHeapBytes() - before;
-    EXPECT_EQ(peakOf([&] { sphere.setSubdivision(level); }) + held, sizes.peakBytes);
+    EXPECT_EQ(peakOf([&sphere, level = level] { sphere.setSubdivision(level); }) + held,
+              sizes.peakBytes);
     expectCounts(sizes, sphere);
 }
 

@@ -169,9 +169,9 @@ TEST(SeamSegments, EndsAreWholeLayoutSteps) {
         SCOPED_TRACE(row);
         const int apex = 1 + 2 * (row / 2);
         const int foot = row % 2 == 0 ? apex - 1 : apex + 1;
-        EXPECT_EQ(seamSegments[row][0], apex * textureStepS);
+        EXPECT_EQ(seamSegments[row][0], static_cast<float>(apex) * textureStepS);
         EXPECT_EQ(seamSegments[row][1], 0.0f);
-        EXPECT_EQ(seamSegments[row][2], foot * textureStepS);
+        EXPECT_EQ(seamSegments[row][2], static_cast<float>(foot) * textureStepS);
         EXPECT_EQ(seamSegments[row][3], textureStepT);
     }
 }

@@ -1,5 +1,6 @@
 #include "BmpBuilder.h"
 #include "BmpCases.h"
+#include "MemoryStream.h"
 
 #include <icosphere/BmpReader.h>
 
@@ -27,26 +28,6 @@ std::string writeTempFile(const std::string& name, const Bytes& bytes) {
     }
     return path;
 }
-
-// A read-only stream over bytes held by the caller; fmemopen needs at least one byte.
-class MemoryStream {
-public:
-    explicit MemoryStream(const Bytes& bytes)
-        : bytes_(bytes.empty() ? Bytes{0} : bytes),
-          file_(fmemopen(bytes_.data(), bytes.size(), "rb")) {}
-    ~MemoryStream() {
-        if (file_ != nullptr) {
-            std::fclose(file_);
-        }
-    }
-    MemoryStream(const MemoryStream&) = delete;
-    MemoryStream& operator=(const MemoryStream&) = delete;
-    std::FILE* get() const { return file_; }
-
-private:
-    Bytes bytes_;
-    std::FILE* file_;
-};
 
 Bytes copyOf(const unsigned char* data, int size) {
     return data == nullptr ? Bytes{} : Bytes(data, data + size);

@@ -10,10 +10,12 @@
 
 // The whole file; empty when it cannot be read.
 std::vector<unsigned char> readFile(const std::string& path);
-// Writes `text` as the whole file at `path`, its permission bits `mode`; false when it cannot.
-bool writeText(const std::string& path, const std::string& text, mode_t mode);
 // The little-endian 32-bit value at `offset` (which must leave four bytes).
 std::uint32_t u32At(const std::vector<unsigned char>& bytes, std::size_t offset);
+
+// POSIX only (TestFolders.cpp), for the exporter's tests, which a Windows build has not.
+// Writes `text` as the whole file at `path`, its permission bits `mode`; false when it cannot.
+bool writeText(const std::string& path, const std::string& text, mode_t mode);
 
 // A new folder named `prefix` and six random characters (mkdtemp); empty when it cannot be made.
 std::string makeUniqueFolder(const std::string& prefix);

@@ -1,5 +1,7 @@
 #include "OutputFile.h"
 
+#include "UnnamedTemporary.h"
+
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
@@ -258,16 +260,14 @@ bool OutputFile::openTemporary(const OutputTarget& target) {
     return true;
 }
 
-// An unnamed file in the folder, linked in through /proc/self/fd when complete (linkat with
-// AT_EMPTY_PATH would need CAP_DAC_READ_SEARCH). False, with nothing to undo, where the file
-// system or the kernel offers no unnamed files or /proc is missing: the named path then runs.
+// An unnamed file in the folder, linked in when complete. False, with nothing to undo, where the
+// system or the file system offers no unnamed files: the named path then runs.
 bool OutputFile::openUnnamed(const std::string& folder) {
-    const int descriptor = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    const int descriptor = openUnnamedTemporary(folder);
     if (descriptor < 0) {
         return false;
     }
-    const std::string link = "/proc/self/fd/" + std::to_string(descriptor);
-    std::FILE* stream = access(link.c_str(), F_OK) == 0 ? fdopen(descriptor, "wb") : nullptr;
+    std::FILE* stream = fdopen(descriptor, "wb");
     if (stream == nullptr) {
         close(descriptor);
         return false;
@@ -354,13 +354,12 @@ bool OutputFile::commit() {
 // rename from a hidden name, since linkat never replaces. Only SIGKILL, in the moment between
 // the two calls, could leave that hidden name behind.
 bool OutputFile::linkUnnamed() {
-    const std::string link = "/proc/self/fd/" + std::to_string(descriptor_);
-    if (linkat(AT_FDCWD, link.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    if (linkUnnamedTemporary(descriptor_, target_)) {
         return true;
     }
     for (int attempt = 0; errno == EEXIST && attempt < 100; ++attempt) {
         const std::string hidden = hiddenName(target_, attempt);
-        if (linkat(AT_FDCWD, link.c_str(), AT_FDCWD, hidden.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        if (!linkUnnamedTemporary(descriptor_, hidden)) {
             continue;
         }
         if (std::rename(hidden.c_str(), target_.c_str()) == 0) {

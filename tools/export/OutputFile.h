@@ -3,10 +3,11 @@
 // Where `-o` points:
 // - a regular file or a new name: the data goes to a temporary file in the folder of the file the
 //   name leads to and replaces that file at the end. A symbolic link is followed to its end and
-//   stays a link; a replaced file keeps its permission bits. The temporary is unnamed (O_TMPFILE,
-//   linked in when complete) where the file system offers it, so that not even SIGKILL leaves a
-//   trace; elsewhere it is a hidden `.NAME.XXXXXX`, removed on any failure and, by a handler, on
-//   SIGINT, SIGTERM and SIGHUP, after which the process ends with the signal's usual status.
+//   stays a link; a replaced file keeps its permission bits. The temporary is unnamed (Linux's
+//   O_TMPFILE, linked in when complete) where the file system offers it, so that not even SIGKILL
+//   leaves a trace; elsewhere it is a hidden `.NAME.XXXXXX`, removed on any failure and, by a
+//   handler, on SIGINT, SIGTERM and SIGHUP, after which the process ends with the signal's usual
+//   status.
 // - anything else (a character or block device, a FIFO, a socket): written directly, with no
 //   temporary and no rename, as cp does; or refused, where the caller needs a regular file.
 #pragma once

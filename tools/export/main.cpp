@@ -1,5 +1,6 @@
 // icosphere-export: writes the icosphere mesh as OBJ, PLY, glTF or GLB (see --help).
 #include "ByteSink.h"
+#include "ConsoleLineEnds.h"
 #include "ExportOptions.h"
 #include "MeshWriters.h"
 #include "OutputFile.h"
@@ -269,6 +270,7 @@ int exportGltf(const ExportOptions& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    keepConsoleLineEnds(); // the files written to stdout are binary
     const ParsedArguments parsed =
         parseExportArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.ok) {

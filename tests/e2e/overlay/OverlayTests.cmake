@@ -12,5 +12,4 @@ gtest_discover_tests(overlay_cell_reader_tests NO_PRETTY_VALUES
 add_executable(e2e_overlay_tests ${OVERLAY_TEST_DIR}/OverlayTest.cpp)
 target_link_libraries(e2e_overlay_tests PRIVATE icosphere_overlay_cell_reader GTest::gtest_main)
 icosphere_warnings(e2e_overlay_tests)
-gtest_discover_tests(e2e_overlay_tests NO_PRETTY_VALUES
-                     PROPERTIES LABELS e2e TIMEOUT 120 DISCOVERY_MODE PRE_TEST)
+icosphere_e2e_tests(e2e_overlay_tests 120)

@@ -13,8 +13,7 @@ target_link_libraries(e2e_reliability_tests
     PRIVATE icosphere_e2e_harness icosphere_bmp_builder GTest::gtest_main)
 icosphere_warnings(e2e_reliability_tests)
 # The soak takes 15 to 30 seconds on two cores, sanitized or not; the rest about a second each.
-gtest_discover_tests(e2e_reliability_tests NO_PRETTY_VALUES
-                     PROPERTIES LABELS e2e TIMEOUT 300 DISCOVERY_MODE PRE_TEST)
+icosphere_e2e_tests(e2e_reliability_tests 300)
 
 add_executable(memcheck_session ${RELIABILITY_DIR}/MemcheckSession.cpp ${RELIABILITY_DIR}/Session.cpp)
 target_link_libraries(memcheck_session PRIVATE icosphere_e2e_harness)

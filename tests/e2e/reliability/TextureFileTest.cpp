@@ -196,7 +196,9 @@ protected:
 
 TEST_P(TextureFileTest, DrawsWhatTheFileAllows) {
     ASSERT_TRUE(GetParam().make(directory + "/" + textureName)) << "cannot make the case";
-    ASSERT_TRUE(harness.launch(reliability::runOptions(harness, directory))) << harness.error();
+    e2e::LaunchOptions options = reliability::runOptions(harness, directory);
+    ASSERT_TRUE(e2e::withoutTextureBeside(options, directory)) << "cannot copy the program";
+    ASSERT_TRUE(harness.launch(options)) << harness.error();
     ASSERT_TRUE(harness.waitForFirstFrame()) << harness.report();
     e2e::WindowDriver& window = harness.window();
     ASSERT_TRUE(window.waitForFrames(e2e::framesAfterInput, e2e::frameTimeout)) << window.error();

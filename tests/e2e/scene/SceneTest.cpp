@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -427,7 +428,7 @@ TEST_F(SceneTest, SpaceStepsOncePerPress) {
     quitWithEscape();
 }
 
-// An empty directory of its own, removed at the end of the test.
+// An empty directory of its own, removed with what the test put there at its end.
 class ScratchDirectory {
 public:
     ScratchDirectory() {
@@ -438,7 +439,8 @@ public:
     }
     ~ScratchDirectory() {
         if (!path_.empty()) {
-            rmdir(path_.c_str());
+            std::error_code error;
+            std::filesystem::remove_all(path_, error);
         }
     }
     ScratchDirectory(const ScratchDirectory&) = delete;
@@ -455,6 +457,7 @@ TEST_F(SceneTest, NoImageLeavesGreyHighlight) {
     ASSERT_FALSE(directory.path().empty());
     e2e::LaunchOptions options = harness.defaultOptions();
     options.workingDirectory = directory.path();
+    ASSERT_TRUE(e2e::withoutTextureBeside(options, directory.path()));
     ASSERT_TRUE(launch(options));
     const RgbImage image = capture("no-image");
     ASSERT_FALSE(image.empty());

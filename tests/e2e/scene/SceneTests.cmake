@@ -14,5 +14,4 @@ target_link_libraries(e2e_scene_tests
 # The program finds its painted texture in its run directory.
 add_dependencies(e2e_scene_tests icosphere_texture)
 icosphere_warnings(e2e_scene_tests)
-gtest_discover_tests(e2e_scene_tests NO_PRETTY_VALUES
-                     PROPERTIES LABELS e2e TIMEOUT 120 DISCOVERY_MODE PRE_TEST)
+icosphere_e2e_tests(e2e_scene_tests 120)

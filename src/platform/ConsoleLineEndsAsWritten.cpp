@@ -1,0 +1,4 @@
+#include "ConsoleLineEnds.h"
+
+// Here the C library writes '\n' as it is: nothing to change.
+void keepConsoleLineEnds() {}

@@ -1,0 +1,5 @@
+#include "ContextProfile.h"
+
+bool coreContextNeedsForwardCompat() {
+    return true;
+}

@@ -546,9 +546,37 @@ function installTouch() {
   });
 }
 
+// ---- How it is built ----
+
+// The section's pictures are asked for only when the visitor scrolls near them (their room is
+// kept by their sizes), so the first view downloads none of them. Without an observer they
+// come at once.
+function loadPicturesWhenNear() {
+  var pictures = Array.prototype.slice.call(document.querySelectorAll('img[data-src]'));
+  function load(picture) {
+    if (!picture.getAttribute('src')) {
+      picture.src = picture.dataset.src;
+    }
+  }
+  if (typeof IntersectionObserver !== 'function') {
+    pictures.forEach(load);
+    return;
+  }
+  var observer = new IntersectionObserver(function (entries) {
+    entries.forEach(function (entry) {
+      if (entry.isIntersecting) {
+        observer.unobserve(entry.target);
+        load(entry.target);
+      }
+    });
+  }, { rootMargin: '200px 0px' });
+  pictures.forEach(function (picture) { observer.observe(picture); });
+}
+
 // ---- The page ----
 
 function startPage() {
+  loadPicturesWhenNear();
   // A right drag moves the camera: no context menu over the picture.
   canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
   canvas.addEventListener('webglcontextlost', function (event) {

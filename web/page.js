@@ -576,7 +576,6 @@ function loadPicturesWhenNear() {
 // ---- The page ----
 
 function startPage() {
-  loadPicturesWhenNear();
   // A right drag moves the camera: no context menu over the picture.
   canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
   canvas.addEventListener('webglcontextlost', function (event) {
@@ -597,5 +596,7 @@ function startPage() {
   startProgram();
 }
 
+// The pictures do not wait for WebGL: they are there with or without it.
+loadPicturesWhenNear();
 // After the warm-up (warm-up.js), the check's context and the program's take milliseconds.
 warmUpWebGl(startPage);

@@ -188,7 +188,8 @@ bool writeSvg(const std::string& directory, const std::string& name, int width, 
         ".net{fill:#d8dce4}.outline{fill:none;stroke:#202020;stroke-width:2.5}"
         ".seam{stroke:#e04020;stroke-width:4;stroke-linecap:round}"
         ".normal{stroke:#f0c040;stroke-width:1.5}"
-        "circle{fill:#f0c040;stroke:#202020}</style>\n" +
+        "circle{fill:#f0c040;stroke:#202020}"
+        ".sphere{fill:none;stroke:#808080;stroke-dasharray:2 4}</style>\n" +
         body + "</svg>\n";
     const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
     return std::fclose(file) == 0 && written;
@@ -270,8 +271,7 @@ bool drawPushed(const std::string& directory) {
     view.centreX = 130.0f - (middle.x - view.centreX);
     view.centreY = 110.0f - (middle.y - view.centreY);
     std::string body = "<circle cx=\"" + number(view.centreX) + "\" cy=\"" + number(view.centreY) +
-                       "\" r=\"" + number(view.pixelsPerUnit) +
-                       "\" fill=\"none\" stroke=\"#808080\" stroke-dasharray=\"2 4\"/>\n";
+                       "\" r=\"" + number(view.pixelsPerUnit) + "\" class=\"sphere\"/>\n";
     body += sphereTriangles(sphere, view, triangles, false);
     Point flat[3];
     for (int i = 0; i < 3; ++i) {

@@ -34,6 +34,11 @@ if(NOT page STREQUAL before)
 endif()
 
 set(references
+    "how-icosahedron.svg:index.html"
+    "how-grid.svg:index.html"
+    "how-pushed.svg:index.html"
+    "how-net.svg:index.html"
+    "how-shading.svg:index.html"
     "index.wasm:index.js"
     "page.js:index.html"
     "warm-up.js:index.html"

@@ -10,8 +10,26 @@ set(WEB_SHELL ${CMAKE_CURRENT_LIST_DIR}/shell.html)
 set(WEB_PAGE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/page.js)
 set(WEB_PAGE_GLFW ${CMAKE_CURRENT_LIST_DIR}/PageGlfw.js)
 set(WEB_WARM_UP_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/WarmUpWebGl.js)
-configure_file(${WEB_PAGE_SCRIPT} ${ICOSPHERE_WEB_OUTPUT_DIR}/page.js COPYONLY)
-configure_file(${WEB_WARM_UP_SCRIPT} ${ICOSPHERE_WEB_OUTPUT_DIR}/warm-up.js COPYONLY)
+# The site's copies leave out the scripts' comment lines, which are for their readers here:
+# bytes every visitor would download (the first view keeps within its 400 KB).
+foreach(script "${WEB_PAGE_SCRIPT}:page.js" "${WEB_WARM_UP_SCRIPT}:warm-up.js")
+    string(REPLACE ":" ";" pair ${script})
+    list(GET pair 0 source)
+    list(GET pair 1 name)
+    # The copy in the build tree makes a change of the source configure the build again.
+    configure_file(${source} ${CMAKE_BINARY_DIR}/web-scripts/${name} COPYONLY)
+    file(READ ${CMAKE_BINARY_DIR}/web-scripts/${name} text)
+    string(REGEX REPLACE "\n[ \t]*//[^\n]*" "" stripped "${text}")
+    string(REGEX REPLACE "^//[^\n]*\n" "" stripped "${stripped}")
+    set(site_copy ${ICOSPHERE_WEB_OUTPUT_DIR}/${name})
+    set(current "")
+    if(EXISTS ${site_copy})
+        file(READ ${site_copy} current)
+    endif()
+    if(NOT current STREQUAL stripped)
+        file(WRITE ${site_copy} "${stripped}")
+    endif()
+endforeach()
 set_target_properties(icosphere PROPERTIES
     OUTPUT_NAME index
     SUFFIX .html
@@ -35,6 +53,31 @@ target_link_options(icosphere PRIVATE
     -sALLOW_MEMORY_GROWTH=1
     -Os)
 
+# The pictures of "How it is built", drawn from the library's arrays at build time: the drawing
+# tool, compiled to WebAssembly as the page is, runs under node and writes its SVG files into
+# the site. The page asks for them only when they are scrolled near.
+find_program(NODE_EXECUTABLE node REQUIRED)
+add_executable(icosphere_web_draw_steps ${PROJECT_SOURCE_DIR}/tools/draw_steps/main.cpp)
+target_link_libraries(icosphere_web_draw_steps PRIVATE icosphere::geometry)
+icosphere_warnings(icosphere_web_draw_steps)
+# For node only, writing to the build machine's disk; compiled synchronously, as this
+# toolchain's loader would otherwise fetch() its .wasm by path, which node's fetch refuses.
+target_link_options(icosphere_web_draw_steps PRIVATE -sENVIRONMENT=node -sNODERAWFS=1
+                    -sWASM_ASYNC_COMPILATION=0 -sALLOW_MEMORY_GROWTH=1)
+set_target_properties(icosphere_web_draw_steps PROPERTIES OUTPUT_NAME draw_steps
+                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools/draw_steps)
+set(WEB_STEP_PICTURES)
+foreach(picture icosahedron grid pushed net shading)
+    list(APPEND WEB_STEP_PICTURES ${ICOSPHERE_WEB_OUTPUT_DIR}/how-${picture}.svg)
+endforeach()
+add_custom_command(
+    OUTPUT ${WEB_STEP_PICTURES}
+    COMMAND ${NODE_EXECUTABLE} $<TARGET_FILE:icosphere_web_draw_steps> ${ICOSPHERE_WEB_OUTPUT_DIR}
+    DEPENDS icosphere_web_draw_steps
+    COMMENT "Drawing the pictures of how the sphere is built"
+    VERBATIM)
+add_custom_target(icosphere_web_pictures DEPENDS ${WEB_STEP_PICTURES})
+
 # After each link or new page script, the site's files named by their content (Version.cmake)
 # and compressed beside them (Compress.cmake).
 find_program(BROTLI_EXECUTABLE brotli REQUIRED)
@@ -49,7 +92,7 @@ add_custom_command(
     COMMAND ${CMAKE_COMMAND} -E touch ${WEB_COMPRESSED_STAMP}
     DEPENDS icosphere $<TARGET_FILE:icosphere> ${ICOSPHERE_WEB_OUTPUT_DIR}/page.js
             ${ICOSPHERE_WEB_OUTPUT_DIR}/warm-up.js ${CMAKE_CURRENT_LIST_DIR}/Compress.cmake
-            ${CMAKE_CURRENT_LIST_DIR}/Version.cmake
+            ${CMAKE_CURRENT_LIST_DIR}/Version.cmake ${WEB_STEP_PICTURES}
     COMMENT "Compressing the page's files (.br, .gz)"
     VERBATIM)
 add_custom_target(icosphere_web_compressed ALL DEPENDS ${WEB_COMPRESSED_STAMP})

@@ -546,6 +546,33 @@ function installTouch() {
   });
 }
 
+// ---- How it is built ----
+
+// The section's pictures are asked for only when the visitor scrolls near them (their room is
+// kept by their sizes), so the first view downloads none of them. Without an observer they
+// come at once.
+function loadPicturesWhenNear() {
+  var pictures = Array.prototype.slice.call(document.querySelectorAll('img[data-src]'));
+  function load(picture) {
+    if (!picture.getAttribute('src')) {
+      picture.src = picture.dataset.src;
+    }
+  }
+  if (typeof IntersectionObserver !== 'function') {
+    pictures.forEach(load);
+    return;
+  }
+  var observer = new IntersectionObserver(function (entries) {
+    entries.forEach(function (entry) {
+      if (entry.isIntersecting) {
+        observer.unobserve(entry.target);
+        load(entry.target);
+      }
+    });
+  }, { rootMargin: '200px 0px' });
+  pictures.forEach(function (picture) { observer.observe(picture); });
+}
+
 // ---- The page ----
 
 function startPage() {
@@ -569,5 +596,7 @@ function startPage() {
   startProgram();
 }
 
+// The pictures do not wait for WebGL: they are there with or without it.
+loadPicturesWhenNear();
 // After the warm-up (warm-up.js), the check's context and the program's take milliseconds.
 warmUpWebGl(startPage);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <ostream>
 #include <string>
@@ -1094,6 +1095,74 @@ TEST_F(WebPageTest, AxeFindsNoViolationWhileRunningNorOnceEnded) {
     ASSERT_TRUE(page.key("Escape")) << page.report();
     ASSERT_TRUE(page.waitForProgramLine("Terminate program")) << page.report();
     EXPECT_EQ(page.axeViolations(), "[]") << page.report();
+}
+
+// "How it is built": its pictures are not part of the first view (no request for any until
+// the visitor scrolls to them), then each comes, drawn from the library's own arrays: the
+// counts in each drawing are the builds' counts here.
+struct StepPicture {
+    const char* file;
+    const char* selector; // the drawing's elements to count
+    std::uint32_t count;
+};
+
+TEST_F(WebPageTest, HowItIsBuiltPicturesComeOnlyWhenScrolledToAndShowTheRealGeometry) {
+    const icosphere::Icosphere level1(1.0f, 1, false);
+    const icosphere::Icosphere level3(1.0f, 3, false);
+    const icosphere::Icosphere smooth2(1.0f, 2, true);
+    const icosphere::Icosphere flat2(1.0f, 2, false);
+    constexpr std::uint32_t gridLevel = 4;
+    const std::vector<StepPicture> pictures = {
+        {"how-icosahedron.svg", "polygon.face", level1.triangleCount()}, // 20
+        {"how-icosahedron.svg", "circle", 12},                           // the corners
+        {"how-grid.svg", "polygon.face", gridLevel * gridLevel},
+        {"how-grid.svg", "circle", (gridLevel + 1) * (gridLevel + 2) / 2},
+        {"how-pushed.svg", "polygon.face", gridLevel * gridLevel},
+        {"how-pushed.svg", "polygon.flat", 1},
+        {"how-net.svg", "polygon.net", level3.triangleCount()},
+        {"how-net.svg", "polygon.outline", level1.triangleCount()},
+        {"how-net.svg", "line.seam", 20},
+    };
+    const std::string requested = "performance.getEntriesByType('resource')"
+                                  ".map((entry) => entry.name.split('/').pop().split('?')[0])"
+                                  ".filter((name) => name.startsWith('how-'))";
+    EXPECT_EQ(page.evaluate(requested), "[]");
+    EXPECT_EQ(page.evaluate("document.querySelectorAll('.step img[src]').length"), "0");
+
+    // The visitor scrolls down the section, each picture into view in turn.
+    ASSERT_EQ(
+        page.evaluate("(async () => { const images = [...document.querySelectorAll('.step img')];"
+                      " for (let i = 0; i < 100; ++i) {"
+                      "  const waiting = images.find((image) => !image.complete ||"
+                      "                                        image.naturalWidth === 0);"
+                      "  if (!waiting) return images.length;"
+                      "  waiting.scrollIntoView();"
+                      "  await new Promise((done) => setTimeout(done, 50)); }"
+                      " return -1; })()"),
+        "5")
+        << page.report();
+    EXPECT_EQ(page.evaluate(requested), "[\"how-icosahedron.svg\",\"how-grid.svg\","
+                                        "\"how-pushed.svg\",\"how-net.svg\",\"how-shading.svg\"]");
+    for (const StepPicture& picture : pictures) {
+        const std::string count = page.evaluate(
+            std::string("(async () => { const image = document.querySelector(") +
+            "'.step img[data-src^=\"" + picture.file + "\"]');" +
+            " const text = await (await fetch(image.currentSrc)).text();" +
+            " const svg = new DOMParser().parseFromString(text, 'image/svg+xml');" +
+            " return svg.querySelectorAll(\"" + picture.selector + "\").length; })()");
+        EXPECT_EQ(count, std::to_string(picture.count)) << picture.file << " " << picture.selector;
+    }
+    // The shading drawing's counts are those of the flat and the smooth build.
+    EXPECT_EQ(page.evaluate("(async () => { const image = document.querySelector("
+                            "'.step img[data-src^=\"how-shading.svg\"]');"
+                            " const svg = new DOMParser().parseFromString(await (await "
+                            "fetch(image.currentSrc)).text(), 'image/svg+xml').documentElement;"
+                            " return svg.dataset.flatVertices + ' ' + svg.dataset.smoothVertices;"
+                            " })()"),
+              "\"" + std::to_string(flat2.vertexCount()) + " " +
+                  std::to_string(smooth2.vertexCount()) + "\"");
+    EXPECT_EQ(page.axeViolations(), "[]") << page.report();
+    EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
 }
 
 // Browsers without what the WebGL warm-up uses (workers, OffscreenCanvas, or a worker from a

@@ -64,6 +64,12 @@ if grep -q '^ICOSPHERE_WINE_TESTS:INTERNAL=ON' "$build_dir/CMakeCache.txt" 2>/de
         >"$wine_dir/resources.json"
     export ICOSPHERE_WINE_PREFIXES=$wine_dir WINEPREFIX=$wine_dir/0
     cmd+=(--resource-spec-file "$wine_dir/resources.json")
+    # The Windows build's own tests, every one a program under wine: wine at times ends one at
+    # once, with no output and before the test begins (seen once in about 2,600 runs here), so
+    # a failed one runs again; a real fault fails the second run as it did the first.
+    if grep -q '^CMAKE_TOOLCHAIN_FILE:.*mingw' "$build_dir/CMakeCache.txt"; then
+        cmd+=(--repeat until-pass:2)
+    fi
 fi
 cmd+=("$@")
 if [ -z "${DISPLAY:-}" ]; then

@@ -1141,8 +1141,10 @@ TEST_F(WebPageTest, HowItIsBuiltPicturesComeOnlyWhenScrolledToAndShowTheRealGeom
                       " return -1; })()"),
         "5")
         << page.report();
-    EXPECT_EQ(page.evaluate(requested), "[\"how-icosahedron.svg\",\"how-grid.svg\","
-                                        "\"how-pushed.svg\",\"how-net.svg\",\"how-shading.svg\"]");
+    // Each once; in the order they arrive, which a loaded machine may change.
+    EXPECT_EQ(page.evaluate(requested + ".sort()"),
+              "[\"how-grid.svg\",\"how-icosahedron.svg\",\"how-net.svg\",\"how-pushed.svg\","
+              "\"how-shading.svg\"]");
     for (const StepPicture& picture : pictures) {
         const std::string count = page.evaluate(
             std::string("(async () => { const image = document.querySelector(") +

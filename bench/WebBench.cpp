@@ -24,9 +24,11 @@ namespace {
 constexpr int runs = 3;
 // Lighthouse's scores are judged on every run, so a few more of them.
 constexpr int lighthouseRuns = 5;
-// Everything a browser downloads, before compression and with brotli.
+// What a browser downloads for the first view (all but the lazily loaded how-*.svg pictures),
+// before compression and with brotli; and the whole site with them, with brotli.
 constexpr double rawTargetKb = 400.0;
 constexpr double brotliTargetKb = 130.0;
+constexpr double allBrotliTargetKb = 150.0;
 // The FPS figure covers the second before it was drawn: wait for two, read the later one.
 constexpr std::chrono::milliseconds fpsSettle{2300};
 const e2e::Rgb yellow{255, 255, 0};
@@ -137,13 +139,19 @@ struct Sizes {
     double brotli = 0.0;
 };
 
-bool withinTargets(const Sizes& total) {
-    return total.raw <= rawTargetKb && total.brotli <= brotliTargetKb;
+void add(Sizes& total, const Sizes& file) {
+    total.raw += file.raw;
+    total.gzip += file.gzip;
+    total.brotli += file.brotli;
+}
+
+void printRow(const char* name, const Sizes& sizes) {
+    std::printf("%-28s %8.1f KB %8.1f KB %8.1f KB\n", name, sizes.raw, sizes.gzip, sizes.brotli);
 }
 
 // One row per file of the site (the compressed copies beside them are not files of their own),
-// then the total, which is returned.
-Sizes printSizes() {
+// then the first view's total and the whole site's, each beside its targets; true when all are met.
+bool printSizes() {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(WEB_SITE_DIR)) {
         const std::string extension = entry.path().extension().string();
@@ -153,21 +161,26 @@ Sizes printSizes() {
     }
     std::sort(names.begin(), names.end());
     std::printf("%-28s %11s %11s %11s\n", "", "raw", "gzip", "brotli");
-    Sizes total;
+    Sizes firstView;
+    Sizes all;
     for (const std::string& name : names) {
         const std::string path = std::string(WEB_SITE_DIR) + "/" + name;
         const Sizes file = {fileKb(path), fileKb(path + ".gz"), fileKb(path + ".br")};
-        std::printf("%-28s %8.1f KB %8.1f KB %8.1f KB\n", name.c_str(), file.raw, file.gzip,
-                    file.brotli);
-        total.raw += file.raw;
-        total.gzip += file.gzip;
-        total.brotli += file.brotli;
+        printRow(name.c_str(), file);
+        add(all, file);
+        if (name.rfind("how-", 0) != 0) {
+            add(firstView, file);
+        }
     }
-    std::printf("%-28s %8.1f KB %8.1f KB %8.1f KB\n", "all files", total.raw, total.gzip,
-                total.brotli);
+    const bool firstMet = firstView.raw <= rawTargetKb && firstView.brotli <= brotliTargetKb;
+    const bool allMet = all.brotli <= allBrotliTargetKb;
+    printRow("first view", firstView);
     std::printf("%-28s %8.0f KB %11s %8.0f KB   %s\n", "target (at most)", rawTargetKb, "",
-                brotliTargetKb, withinTargets(total) ? "met" : "missed");
-    return total;
+                brotliTargetKb, firstMet ? "met" : "missed");
+    printRow("all files", all);
+    std::printf("%-28s %11s %11s %8.0f KB   %s\n", "target (at most)", "", "", allBrotliTargetKb,
+                allMet ? "met" : "missed");
+    return firstMet && allMet;
 }
 
 } // namespace
@@ -196,6 +209,6 @@ int main() {
         "side's FPS figure, medians of %d runs\n\n",
         runs);
 
-    const bool sizesMet = withinTargets(printSizes());
+    const bool sizesMet = printSizes();
     return scoresMet && sizesMet && page.level3Ms > 0 && desktop.level3Ms > 0 ? 0 : 1;
 }

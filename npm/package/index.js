@@ -275,7 +275,8 @@ export function createIcosphereAs({ caller, accepted, defaults, fixed }, options
   // The arrays' addresses in the order of arrayNames, then the counts.
   const [vertexCount, indexCount] = words.subarray(at + 5, at + 7);
   const sphere = { radius, level, smooth, vertexCount, indexCount, triangleCount: indexCount / 3 };
-  for (const name of arrays) {
+  // Each array once: the module turns an array in place as it is copied.
+  for (const name of new Set(arrays)) {
     const i = arrayNames.indexOf(name);
     const start = words[at + i] >>> 2;
     if (frame) {

@@ -238,7 +238,7 @@ test('the radius: from 1e-19 to 1e19 as single precision, the exporter\'s range'
   }
 });
 
-test('up and tOrigin: (x, y, z) -> (x, z, -y) and t -> 1 - t exactly, in every array asked for', () => {
+test('up and tOrigin: (x, y, z) -> (x, z, -y) and t -> 1 - t exactly, in every array asked for, once', () => {
   const turned = (xyz, stride = 3, at = 0) => {
     const out = xyz.slice();
     for (let i = at; i < out.length; i += stride) {
@@ -265,7 +265,10 @@ test('up and tOrigin: (x, y, z) -> (x, z, -y) and t -> 1 - t exactly, in every a
       // One array at a time too: each is turned whether or not the others are asked for.
       for (const name of Object.keys(expected)) {
         const one = createIcosphere({ radius: 2.5, level: 7, smooth, ...frame, arrays: [name] });
-        for (const sphere of [all, one]) {
+        // A name given twice is one array, turned once.
+        const twice = createIcosphere({ radius: 2.5, level: 7, smooth, ...frame,
+                                        arrays: [name, name] });
+        for (const sphere of [all, one, twice]) {
           assert.ok(bytes(sphere[name]).equals(bytes(expected[name])),
                     `${name}, ${inspect(frame)}, ${smooth ? 'smooth' : 'flat'}`);
         }

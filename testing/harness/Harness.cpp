@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -110,14 +111,37 @@ bool Harness::launch(const LaunchOptions& options) {
         withDisplay.setEnvironment.insert(withDisplay.setEnvironment.begin(),
                                           {"DISPLAY", server_.displayName()});
     }
-    return program_.start(withDisplay) || fail(program_.error());
+    launched_ = withDisplay;
+    return program_->start(withDisplay) || fail(program_->error());
 }
 
+// Under wine a program now and then never gets going: no window and not one line after a
+// minute, where it takes seconds (seen once in about a thousand starts, with the machine
+// fully loaded). That start is made again, once, and said on standard error; a program that
+// wrote anything or ended is judged as it is.
 bool Harness::waitForWindow(Millis timeout) {
     if (window_.hasWindow()) {
         return true;
     }
-    return window_.findWindowOfProcess(program_.pid(), timeout) || fail(window_.error());
+    if (!launched_.launcher.empty() && !startedAgain_) {
+        if (window_.findWindowOfProcess(program_->pid(), std::min(timeout, launcherStartTimeout))) {
+            return true;
+        }
+        if (!program_->running() || !program_->lines().empty() || !program_->errorLines().empty()) {
+            return fail(window_.error());
+        }
+        std::fprintf(stderr,
+                     "harness: nothing from the program under %s in %lld s; starting it again\n",
+                     launched_.launcher.c_str(),
+                     static_cast<long long>(launcherStartTimeout.count() / 1000));
+        program_->kill();
+        program_ = std::make_unique<ConsoleProcess>();
+        startedAgain_ = true;
+        if (!program_->start(launched_)) {
+            return fail(program_->error());
+        }
+    }
+    return window_.findWindowOfProcess(program_->pid(), timeout) || fail(window_.error());
 }
 
 bool Harness::waitForFirstFrame(Millis timeout) {
@@ -125,7 +149,7 @@ bool Harness::waitForFirstFrame(Millis timeout) {
 }
 
 ExitResult Harness::waitForExit(Millis timeout) {
-    return program_.waitForExit(timeout);
+    return program_->waitForExit(timeout);
 }
 
 std::string Harness::report() const {
@@ -133,7 +157,7 @@ std::string Harness::report() const {
     if (!error_.empty()) {
         text += error_ + "\n";
     }
-    return text + formatConsole(program_.lines(), program_.errorLines());
+    return text + formatConsole(program_->lines(), program_->errorLines());
 }
 
 } // namespace e2e

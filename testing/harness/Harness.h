@@ -15,6 +15,7 @@
 #include "WindowDriver.h"
 #include "XvfbServer.h"
 
+#include <memory>
 #include <string>
 
 namespace e2e {
@@ -23,6 +24,8 @@ namespace e2e {
 // in the browser tests, with chromium): on two loaded cores an Xvfb took over 20 s to start.
 inline constexpr Millis serverTimeout{60000};
 inline constexpr Millis windowTimeout{60000};
+// How long a program under a launcher (wine) may show nothing at all before it is started again.
+inline constexpr Millis launcherStartTimeout{30000};
 inline constexpr Millis lineTimeout{60000};
 inline constexpr Millis frameTimeout{60000};
 inline constexpr Millis exitTimeout{20000};
@@ -71,7 +74,7 @@ public:
     // Waits for the end; a hung program is killed at the deadline.
     ExitResult waitForExit(Millis timeout = exitTimeout);
 
-    ConsoleProcess& program() { return program_; }
+    ConsoleProcess& program() { return *program_; }
     WindowDriver& window() { return window_; }
 
     // The last error and everything the program printed so far, for failure messages.
@@ -82,7 +85,9 @@ private:
 
     XvfbServer server_;
     WindowDriver window_;
-    ConsoleProcess program_;
+    std::unique_ptr<ConsoleProcess> program_ = std::make_unique<ConsoleProcess>();
+    LaunchOptions launched_; // as last launched, for a start made again under a launcher
+    bool startedAgain_ = false;
     std::string error_;
 };
 

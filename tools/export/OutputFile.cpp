@@ -1,15 +1,17 @@
 #include "OutputFile.h"
 
+#include "FileCalls.h"
 #include "UnnamedTemporary.h"
 
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
-#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -19,12 +21,21 @@ namespace {
 // Links followed before the name counts as a loop, as the kernel's own limit.
 constexpr int kMostLinks = 40;
 constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Hidden names tried before giving up: each is random, so a clash is already rare.
+constexpr int kHiddenNameAttempts = 100;
+// A folder is only searched and named in, never read: O_PATH where the system has it.
+#ifdef O_PATH
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
 
-// The named temporary files that a signal must not leave behind. The handler may run at any
-// moment, on any thread, so the table is fixed in size and each slot's path is complete before
-// the slot is marked in use.
+// The named temporary files that a signal must not leave behind, each as its folder's
+// descriptor and its name there. The handler may run at any moment, on any thread, so the
+// table is fixed in size and each slot is complete before it is marked in use.
 struct TemporarySlot {
-    char path[PATH_MAX];
+    int folder = -1;
+    char name[NAME_MAX + 1];
     std::atomic<bool> used{false};
 };
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler reads the slots");
@@ -34,11 +45,7 @@ TemporarySlot temporarySlots[8];
 // Only async-signal-safe calls: unlink, then the signal's usual end (the handler was installed
 // with SA_RESETHAND, so raise() ends the process once the handler returns).
 extern "C" void removeTemporaries(int signal) {
-    for (TemporarySlot& slot : temporarySlots) {
-        if (slot.used.load(std::memory_order_acquire)) {
-            unlink(slot.path);
-        }
-    }
+    removeUncommittedFiles();
     raise(signal);
 }
 
@@ -60,14 +67,15 @@ void installCleanupHandler() {
     }
 }
 
-bool registerTemporary(const std::string& path) {
-    if (path.size() >= PATH_MAX) {
+bool registerTemporary(int folder, const std::string& name) {
+    if (name.size() > NAME_MAX) {
         return false;
     }
     installCleanupHandler();
     for (TemporarySlot& slot : temporarySlots) {
         if (!slot.used.load(std::memory_order_relaxed)) {
-            std::memcpy(slot.path, path.c_str(), path.size() + 1);
+            slot.folder = folder;
+            std::memcpy(slot.name, name.c_str(), name.size() + 1);
             slot.used.store(true, std::memory_order_release);
             return true;
         }
@@ -75,9 +83,10 @@ bool registerTemporary(const std::string& path) {
     return false;
 }
 
-void unregisterTemporary(const std::string& path) {
+void unregisterTemporary(int folder, const std::string& name) {
     for (TemporarySlot& slot : temporarySlots) {
-        if (slot.used.load(std::memory_order_relaxed) && path == slot.path) {
+        if (slot.used.load(std::memory_order_relaxed) && slot.folder == folder &&
+            name == slot.name) {
             slot.used.store(false, std::memory_order_release);
         }
     }
@@ -103,12 +112,6 @@ private:
     sigset_t before_;
 };
 
-// The folder to open or search for a path's folder part.
-std::string folderToOpen(const std::string& path) {
-    const std::string folder = folderPart(path);
-    return folder.empty() ? "." : folder;
-}
-
 // The absolute path, with its slash, of a folder part ("" or ending in '/') that exists; the
 // folder part as given when it cannot be resolved.
 std::string resolvedFolder(const std::string& folder) {
@@ -121,31 +124,84 @@ std::string resolvedFolder(const std::string& folder) {
     return resolved.back() == '/' ? resolved : resolved + "/";
 }
 
+// The text a link holds; false with errno set when it cannot be read.
+bool readLink(int folder, const std::string& name, std::string& to) {
+    struct stat info {};
+    if (fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        return false;
+    }
+    std::vector<char> held(static_cast<std::size_t>(info.st_size) + PATH_MAX);
+    const ssize_t length = readlinkat(folder, name.c_str(), held.data(), held.size());
+    if (length < 0) {
+        return false;
+    }
+    to.assign(held.data(), static_cast<std::size_t>(length));
+    return true;
+}
+
 // Where a name that does not lead to an existing file leads: a dangling link to the name it
 // holds, followed to the end; otherwise the name itself. Sets `error` on a loop.
 std::string danglingEnd(const std::string& path, int& error) {
     std::string name = path;
     for (int links = 0; links <= kMostLinks; ++links) {
         struct stat info {};
-        if (lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+        std::string to;
+        if (lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode) ||
+            !readLink(AT_FDCWD, name, to)) {
             return name;
         }
-        std::vector<char> held(static_cast<std::size_t>(info.st_size) + PATH_MAX);
-        const ssize_t length = readlink(name.c_str(), held.data(), held.size());
-        if (length < 0) {
-            return name;
-        }
-        const std::string to(held.data(), static_cast<std::size_t>(length));
         name = !to.empty() && to.front() == '/' ? to : folderPart(name) + to;
     }
     error = ELOOP;
     return name;
 }
 
-// A fresh hidden name beside `target` for a file about to be linked in.
-std::string hiddenName(const std::string& target, int attempt) {
-    return folderPart(target) + "." + baseName(target) + "." + std::to_string(getpid()) + "-" +
-           std::to_string(attempt);
+// Six letters or digits, different on every call and in every process.
+std::string randomSuffix() {
+    static std::uint64_t state = 0;
+    if (state == 0) {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        state = (std::uint64_t(now.tv_sec) << 32) ^ std::uint64_t(now.tv_nsec) ^
+                (std::uint64_t(getpid()) << 16) ^ 0x9E3779B97F4A7C15u;
+    }
+    // xorshift64*: enough to keep names apart; O_EXCL and EEXIST settle any clash.
+    state ^= state >> 12;
+    state ^= state << 25;
+    state ^= state >> 27;
+    std::uint64_t bits = state * 0x2545F4914F6CDD1Du;
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string suffix(6, 'A');
+    for (char& c : suffix) {
+        c = letters[bits % 62];
+        bits /= 62;
+    }
+    return suffix;
+}
+
+// Makes a new hidden entry with `make(name)`, a call that fails with EEXIST where the name is
+// taken; the name made, or empty with errno set.
+template <typename Make> std::string hiddenEntry(Make make) {
+    for (int attempt = 0; attempt < kHiddenNameAttempts; ++attempt) {
+        const std::string name = ".icosphere-" + randomSuffix();
+        if (make(name.c_str())) {
+            return name;
+        }
+        if (errno != EEXIST) {
+            return {};
+        }
+    }
+    return {};
+}
+
+bool sameInode(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The errors of a hard link that say the file system (or the file) takes no second name.
+bool linksRefused(int error) {
+    return error == EPERM || error == EMLINK || error == ENOTSUP || error == EOPNOTSUPP ||
+           error == EXDEV;
 }
 
 } // namespace
@@ -176,8 +232,6 @@ OutputTarget outputTarget(const std::string& path) {
         target.exists = true;
         target.regular = S_ISREG(info.st_mode);
         target.mode = info.st_mode;
-        target.owner = info.st_uid;
-        target.group = info.st_gid;
         // A special file is opened by the name given; a regular one is replaced where it lies.
         char* real = target.regular ? realpath(path.c_str(), nullptr) : nullptr;
         target.path = real != nullptr ? std::string(real) : path;
@@ -189,31 +243,100 @@ OutputTarget outputTarget(const std::string& path) {
     return target;
 }
 
+void removeUncommittedFiles() {
+    for (TemporarySlot& slot : temporarySlots) {
+        if (slot.used.load(std::memory_order_acquire)) {
+            unlinkat(slot.folder, slot.name, 0);
+        }
+    }
+}
+
 OutputFile::~OutputFile() {
     if (!committed_) {
         discard();
     }
+    if (folder_ >= 0) {
+        close(folder_);
+    }
 }
 
-bool OutputFile::open(const std::string& path, Special special) {
+bool OutputFile::open(const std::string& path, Special special, Links links) {
     path_ = path;
-    const OutputTarget target = outputTarget(path);
-    if (path.empty() || path.back() == '/' || (target.exists && S_ISDIR(target.mode))) {
+    if (path.empty() || path.back() == '/') {
         return failWith(EISDIR);
     }
-    if (target.error != 0) {
-        return failWith(target.error);
+    if (!openFolder(path, links)) {
+        return false;
     }
-    if (target.exists && !target.regular) {
-        return special == Special::writeDirectly ? openDirect() : fail("not a regular file");
+    struct stat info {};
+    if (fstatat(folder_, name_.c_str(), &info, 0) == 0) {
+        if (S_ISDIR(info.st_mode)) {
+            return failWith(EISDIR);
+        }
+        if (!S_ISREG(info.st_mode)) {
+            return special == Special::writeDirectly ? openDirect() : fail("not a regular file");
+        }
+        existed_ = true;
+        old_ = info;
     }
-    return openTemporary(target);
+    return openTemporary();
+}
+
+// The folder of the name, held open, and the name in it; for a followed name, the folder and
+// name at the end of its links.
+bool OutputFile::openFolder(const std::string& path, Links links) {
+    const std::string folder = folderPart(path);
+    folder_ = ::open(folder.empty() ? "." : folder.c_str(), kFolderFlags);
+    if (folder_ < 0 || fstat(folder_, &folderInfo_) != 0) {
+        return failWith(errno);
+    }
+    name_ = baseName(path);
+    struct stat info {};
+    const bool link =
+        fstatat(folder_, name_.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
+    if (!link) {
+        return true;
+    }
+    if (links == Links::refuse) {
+        return fail("it is a symbolic link, which is not followed for a file beside the mesh; "
+                    "remove it or give -o another name");
+    }
+    return followLinks();
+}
+
+// Each link is read in the folder held and its target's folder opened relative to it, so
+// that no name is looked up twice.
+bool OutputFile::followLinks() {
+    for (int links = 0; links <= kMostLinks; ++links) {
+        struct stat info {};
+        if (fstatat(folder_, name_.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISLNK(info.st_mode)) {
+            return fstat(folder_, &folderInfo_) == 0 || failWith(errno);
+        }
+        std::string to;
+        if (!readLink(folder_, name_, to)) {
+            return failWith(errno);
+        }
+        if (to.empty() || to.back() == '/') {
+            return failWith(EISDIR);
+        }
+        const std::string folder = folderPart(to);
+        const int next = openat(folder_, folder.empty() ? "." : folder.c_str(), kFolderFlags);
+        if (next < 0) {
+            return failWith(errno);
+        }
+        close(folder_);
+        folder_ = next;
+        name_ = baseName(to);
+    }
+    return failWith(ELOOP);
 }
 
 // Devices, FIFOs and sockets take the data themselves: opened without O_CREAT or O_TRUNC, so
 // that nothing is ever created or cut short under their name. (A socket cannot be opened.)
 bool OutputFile::openDirect() {
-    const int descriptor = ::open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    const int descriptor =
+        openat(folder_, name_.c_str(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
     if (descriptor < 0) {
         return failWith(errno);
     }
@@ -234,25 +357,16 @@ bool OutputFile::openDirect() {
     return true;
 }
 
-bool OutputFile::openTemporary(const OutputTarget& target) {
-    target_ = target.path;
-    const std::string folder = folderToOpen(target_);
-    if (!(temporaryKind_ == Temporary::unnamedWhereOffered && openUnnamed(folder)) &&
-        !openNamed(folder)) {
+bool OutputFile::openTemporary() {
+    if (!(temporaryKind_ == Temporary::unnamedWhereOffered && openUnnamed()) && !openNamed()) {
         return false;
     }
     const int descriptor = fileno(stream_);
-    if (target.exists) {
-        // The replacement keeps the file's owner and group where this process may give them
-        // (root may; others keep at least a group they belong to), then its permission bits.
-        if (fchown(descriptor, target.owner, target.group) != 0 &&
-            fchown(descriptor, static_cast<uid_t>(-1), target.group) != 0) {
-            // Neither may be given: the file is this process's own, as a new one would be.
-        }
-        fchmod(descriptor, target.mode & 0777);
+    if (existed_) {
+        keepWhatTheOldFileHad(descriptor);
     } else if (descriptor_ < 0) {
-        // mkstemp makes files for the owner only; a new file gets the usual 0666 less the umask
-        // (as the unnamed one has from open already).
+        // A named temporary is made for the owner only; a new file gets the usual 0666 less the
+        // umask (as the unnamed one has from open already).
         const mode_t mask = umask(0);
         umask(mask);
         fchmod(descriptor, 0666 & ~mask);
@@ -260,10 +374,10 @@ bool OutputFile::openTemporary(const OutputTarget& target) {
     return true;
 }
 
-// An unnamed file in the folder, linked in when complete. False, with nothing to undo, where the
+// An unnamed file in the folder, named when complete. False, with nothing to undo, where the
 // system or the file system offers no unnamed files: the named path then runs.
-bool OutputFile::openUnnamed(const std::string& folder) {
-    const int descriptor = openUnnamedTemporary(folder);
+bool OutputFile::openUnnamed() {
+    const int descriptor = openUnnamedTemporary(folder_);
     if (descriptor < 0) {
         return false;
     }
@@ -277,26 +391,26 @@ bool OutputFile::openUnnamed(const std::string& folder) {
     return true;
 }
 
-bool OutputFile::openNamed(const std::string& folder) {
-    std::string pattern = (folder == "." ? "" : folder) + "." + baseName(target_) + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
+bool OutputFile::openNamed() {
     int descriptor = -1;
     {
         // Made and registered in one step, so that no signal comes between the two.
         const SignalsHeld held;
-        descriptor = mkstemp(name.data());
-        if (descriptor < 0) {
+        hidden_ = hiddenEntry([&](const char* name) {
+            descriptor =
+                openat(folder_, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            return descriptor >= 0;
+        });
+        if (hidden_.empty()) {
             return failWith(errno);
         }
-        if (!registerTemporary(name.data())) {
+        if (!registerTemporary(folder_, hidden_)) {
             close(descriptor);
-            unlink(name.data());
+            unlinkat(folder_, hidden_.c_str(), 0);
+            hidden_.clear();
             return failWith(ENAMETOOLONG);
         }
     }
-    temporary_ = name.data();
-    fcntl(descriptor, F_SETFD, FD_CLOEXEC);
     stream_ = fdopen(descriptor, "wb");
     if (stream_ == nullptr) {
         const int error = errno;
@@ -307,70 +421,159 @@ bool OutputFile::openNamed(const std::string& folder) {
     return true;
 }
 
+// The replacement keeps the old file's owner and group where this process may give them (root
+// may; others keep at least a group they belong to), its extended attributes, then its mode:
+// set last, since a change of owner clears setuid and setgid.
+void OutputFile::keepWhatTheOldFileHad(int descriptor) {
+    bool ownerKept = fchown(descriptor, old_.st_uid, old_.st_gid) == 0;
+    const bool groupKept =
+        ownerKept || fchown(descriptor, static_cast<uid_t>(-1), old_.st_gid) == 0;
+    ownerKept = ownerKept || old_.st_uid == geteuid();
+    const int old = openat(folder_, name_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (old >= 0) {
+        copyExtendedAttributes(old, descriptor);
+        close(old);
+    }
+    mode_t mode = old_.st_mode & 07777;
+    // A file root writes for another user never becomes a program that runs as that user.
+    if (!ownerKept || (geteuid() == 0 && old_.st_uid != 0)) {
+        mode &= ~mode_t{S_ISUID};
+    }
+    if (!groupKept) {
+        mode &= ~mode_t{S_ISGID};
+    }
+    fchmod(descriptor, mode);
+}
+
+bool OutputFile::sameFileAs(const OutputFile& other) const {
+    if (existed_ && other.existed_) {
+        return sameInode(old_, other.old_);
+    }
+    return sameInode(folderInfo_, other.folderInfo_) && name_ == other.name_;
+}
+
 bool OutputFile::commit() {
+    std::string error;
+    return commitTogether({this}, error);
+}
+
+// Complete on disk and under a hidden name, the stream closed; with `keepOld`, the file it
+// replaces has a second hidden name to be restored from.
+bool OutputFile::prepare(bool keepOld) {
     if (stream_ == nullptr) {
         return fail("not open");
     }
-    const SignalsHeld held;
     errno = 0;
-    const bool written = std::ferror(stream_) == 0 && std::fflush(stream_) == 0;
-    const int writeError = errno != 0 ? errno : EIO;
+    const bool written = std::ferror(stream_) == 0 && std::fflush(stream_) == 0 &&
+                         (direct_ || fdatasync(fileno(stream_)) == 0);
     if (!written) {
-        discard();
-        return failWith(writeError);
-    }
-    // The unnamed file is linked in while still open (it exists only through its descriptor).
-    const bool unnamed = descriptor_ >= 0;
-    if (unnamed && !linkUnnamed()) {
-        const int error = errno;
+        const int error = errno != 0 ? errno : EIO;
         discard();
         return failWith(error);
+    }
+    if (descriptor_ >= 0) {
+        hidden_ = hiddenEntry(
+            [&](const char* name) { return linkUnnamedTemporary(descriptor_, folder_, name); });
+        if (hidden_.empty() || !registerTemporary(folder_, hidden_)) {
+            const int error = errno;
+            discard();
+            return failWith(error);
+        }
     }
     const bool closed = std::fclose(stream_) == 0;
     const int closeError = errno;
     stream_ = nullptr;
     descriptor_ = -1;
     if (!closed) {
-        if (unnamed) {
-            unlink(target_.c_str());
-        }
         discard();
         return failWith(closeError);
     }
-    if (!temporary_.empty()) {
-        if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    if (keepOld && existed_) {
+        backup_ = hiddenEntry([&](const char* name) {
+            return linkat(folder_, name_.c_str(), folder_, name, 0) == 0;
+        });
+        if (backup_.empty() && errno == ENOENT) {
+            existed_ = false; // gone since it was opened: nothing to keep
+        } else if (backup_.empty() && linksRefused(errno)) {
+            moveOld_ = true; // no hard links here (vfat): renamed aside when placed
+        } else if (backup_.empty()) {
             const int error = errno;
             discard();
             return failWith(error);
         }
-        unregisterTemporary(temporary_);
-        temporary_.clear();
     }
-    committed_ = true;
     return true;
 }
 
-// Links the unnamed file in under the target's name; a file already there is replaced by a
-// rename from a hidden name, since linkat never replaces. Only SIGKILL, in the moment between
-// the two calls, could leave that hidden name behind.
-bool OutputFile::linkUnnamed() {
-    if (linkUnnamedTemporary(descriptor_, target_)) {
+// The new file under its name. Where a file was there, it is replaced in one rename; a new name
+// is taken only if it is still free, so that a file that appeared meanwhile, or another name of
+// the same file on a case-insensitive file system, is never replaced.
+bool OutputFile::place() {
+    if (direct_) {
+        placed_ = true;
         return true;
     }
-    for (int attempt = 0; errno == EEXIST && attempt < 100; ++attempt) {
-        const std::string hidden = hiddenName(target_, attempt);
-        if (!linkUnnamedTemporary(descriptor_, hidden)) {
-            continue;
+    if (moveOld_) {
+        backup_ = hiddenEntry([&](const char* name) {
+            return renameWithoutReplacing(folder_, name_.c_str(), folder_, name);
+        });
+        if (backup_.empty()) {
+            return failWith(errno);
         }
-        if (std::rename(hidden.c_str(), target_.c_str()) == 0) {
-            return true;
-        }
-        const int error = errno;
-        unlink(hidden.c_str());
-        errno = error;
-        return false;
     }
-    return false;
+    const bool replacing = existed_ && !moveOld_;
+    const bool renamed =
+        replacing ? renameat(folder_, hidden_.c_str(), folder_, name_.c_str()) == 0
+                  : renameWithoutReplacing(folder_, hidden_.c_str(), folder_, name_.c_str());
+    if (!renamed) {
+        const int error = errno;
+        if (moveOld_) {
+            renameat(folder_, backup_.c_str(), folder_, name_.c_str());
+            backup_.clear();
+        }
+        return error == EEXIST ? fail("a file of that name appeared while it was written; "
+                                      "try again")
+                               : failWith(error);
+    }
+    unregisterTemporary(folder_, hidden_);
+    hidden_.clear();
+    // What is under the name now, to know it again if a later file of the set finds it there.
+    if (fstatat(folder_, name_.c_str(), &placedInfo_, AT_SYMLINK_NOFOLLOW) != 0) {
+        placedInfo_ = {};
+    }
+    placed_ = true;
+    return true;
+}
+
+// Its name, free when it was opened, is now that of a file put in place before it.
+bool OutputFile::takenBy(const OutputFile& earlier) const {
+    struct stat now {};
+    return earlier.placed_ && !earlier.direct_ &&
+           fstatat(folder_, name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+           sameInode(now, earlier.placedInfo_);
+}
+
+// After place(): the old file back under its name, or the new name gone where there was none.
+void OutputFile::restore() {
+    if (!placed_ || direct_) {
+        return;
+    }
+    if (!backup_.empty()) {
+        renameat(folder_, backup_.c_str(), folder_, name_.c_str());
+        backup_.clear();
+    } else if (!existed_) {
+        unlinkat(folder_, name_.c_str(), 0);
+    }
+    placed_ = false;
+}
+
+// The set is in place: the old files' hidden names go.
+void OutputFile::finish() {
+    if (!backup_.empty()) {
+        unlinkat(folder_, backup_.c_str(), 0);
+        backup_.clear();
+    }
+    committed_ = true;
 }
 
 void OutputFile::discard() {
@@ -379,18 +582,20 @@ void OutputFile::discard() {
         stream_ = nullptr;
         descriptor_ = -1;
     }
-    if (!temporary_.empty()) {
-        unlink(temporary_.c_str());
-        unregisterTemporary(temporary_);
-        temporary_.clear();
+    if (!hidden_.empty()) {
+        unlinkat(folder_, hidden_.c_str(), 0);
+        unregisterTemporary(folder_, hidden_);
+        hidden_.clear();
     }
-}
-
-void OutputFile::withdraw() {
-    if (committed_ && !direct_) {
-        unlink(target_.c_str());
+    if (!backup_.empty()) {
+        // A second link goes; an old file renamed aside goes back.
+        if (moveOld_) {
+            renameat(folder_, backup_.c_str(), folder_, name_.c_str());
+        } else {
+            unlinkat(folder_, backup_.c_str(), 0);
+        }
+        backup_.clear();
     }
-    committed_ = false;
 }
 
 bool OutputFile::fail(const std::string& reason) {
@@ -404,14 +609,39 @@ bool OutputFile::failWith(int error) {
 
 bool commitTogether(const std::vector<OutputFile*>& files, std::string& error) {
     const SignalsHeld held;
-    for (OutputFile* file : files) {
-        if (!file->commit()) {
-            error = file->error();
-            for (OutputFile* other : files) {
-                other->withdraw();
+    // First every file complete under a hidden name, and every old file but the last one's
+    // given a second, hidden name: nothing has been replaced yet.
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (!files[i]->prepare(i + 1 < files.size())) {
+            error = files[i]->error();
+            for (OutputFile* file : files) {
+                file->discard();
             }
             return false;
         }
+    }
+    // Then the renames; the last one decides, and a failure before it undoes the ones made.
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (!files[i]->place()) {
+            error = files[i]->error();
+            for (std::size_t j = 0; j < i; ++j) {
+                if (files[i]->takenBy(*files[j])) {
+                    error = cannotWrite(files[i]->path(),
+                                        "this file system takes it and " + files[j]->path() +
+                                            " for one name; give -o another name");
+                }
+            }
+            for (std::size_t j = i; j-- > 0;) {
+                files[j]->restore();
+            }
+            for (OutputFile* file : files) {
+                file->discard();
+            }
+            return false;
+        }
+    }
+    for (OutputFile* file : files) {
+        file->finish();
     }
     return true;
 }

@@ -11,8 +11,8 @@ std::string descriptorLink(int descriptor) {
 
 } // namespace
 
-int openUnnamedTemporary(const std::string& folder) {
-    const int descriptor = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+int openUnnamedTemporary(int folder) {
+    const int descriptor = openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (descriptor < 0) {
         return -1;
     }
@@ -25,7 +25,7 @@ int openUnnamedTemporary(const std::string& folder) {
 }
 
 // Through /proc/self/fd: linkat with AT_EMPTY_PATH would need CAP_DAC_READ_SEARCH.
-bool linkUnnamedTemporary(int descriptor, const std::string& path) {
-    return linkat(AT_FDCWD, descriptorLink(descriptor).c_str(), AT_FDCWD, path.c_str(),
+bool linkUnnamedTemporary(int descriptor, int folder, const std::string& name) {
+    return linkat(AT_FDCWD, descriptorLink(descriptor).c_str(), folder, name.c_str(),
                   AT_SYMLINK_FOLLOW) == 0;
 }

@@ -2,11 +2,11 @@
 
 #include <cerrno>
 
-int openUnnamedTemporary(const std::string& /*folder*/) {
+int openUnnamedTemporary(int /*folder*/) {
     return -1;
 }
 
-bool linkUnnamedTemporary(int /*descriptor*/, const std::string& /*path*/) {
+bool linkUnnamedTemporary(int /*descriptor*/, int /*folder*/, const std::string& /*name*/) {
     errno = ENOTSUP;
     return false;
 }

@@ -87,19 +87,20 @@ Beside besideMesh(const std::string& output, const char* extension) {
 }
 
 // The mesh and the files beside it must be as many files as names, or one would overwrite
-// another (-o sphere.bin for a .gltf, or a name that links to another). Nothing is written then.
-bool filesDistinct(const ExportOptions& options, const std::vector<const Beside*>& beside,
+// another (-o sphere.bin for a .gltf, or a name that links to another). Compared as the files
+// the opened names lead to; nothing is written then.
+bool filesDistinct(const ExportOptions& options, const OutputFile& mesh,
+                   const std::vector<std::pair<const Beside*, const OutputFile*>>& beside,
                    std::string& error) {
-    // Compared as the files they lead to, through every link.
-    std::vector<std::string> targets = {outputTarget(options.output).path};
+    std::vector<const OutputFile*> files = {&mesh};
     std::vector<std::string> labels = {""};
-    for (const Beside* file : beside) {
-        targets.push_back(outputTarget(file->path).path);
+    for (const auto& [file, opened] : beside) {
+        files.push_back(opened);
         labels.push_back(std::string("the .") + file->extension);
     }
-    for (std::size_t i = 0; i < targets.size(); ++i) {
-        for (std::size_t j = i + 1; j < targets.size(); ++j) {
-            if (targets[i] != targets[j]) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        for (std::size_t j = i + 1; j < files.size(); ++j) {
+            if (!files[i]->sameFileAs(*files[j])) {
                 continue;
             }
             const std::string what = i == 0 ? labels[j] : labels[i] + " and " + labels[j];
@@ -163,19 +164,20 @@ int exportStream(const ExportOptions& options) {
     OutputFile image;
     const std::vector<unsigned char>& png = templatePng();
     if (textured) {
-        std::vector<const Beside*> beside = {&texture};
-        if (obj) {
-            beside.push_back(&material);
-        }
-        std::string error;
-        if (!filesDistinct(options, beside, error)) {
-            return report(error, 2);
-        }
-        if (obj && !mtl.open(material.path, OutputFile::Special::refuse)) {
+        if (obj &&
+            !mtl.open(material.path, OutputFile::Special::refuse, OutputFile::Links::refuse)) {
             return report(mtl.error(), 1);
         }
-        if (!image.open(texture.path, OutputFile::Special::refuse)) {
+        if (!image.open(texture.path, OutputFile::Special::refuse, OutputFile::Links::refuse)) {
             return report(image.error(), 1);
+        }
+        std::vector<std::pair<const Beside*, const OutputFile*>> beside = {{&texture, &image}};
+        if (obj) {
+            beside.push_back({&material, &mtl});
+        }
+        std::string error;
+        if (!filesDistinct(options, mesh, beside, error)) {
+            return report(error, 2);
         }
     }
     Progress progress("writing " + options.output);
@@ -235,18 +237,20 @@ int exportGltf(const ExportOptions& options) {
     }
     const Beside buffer = besideMesh(options.output, "bin");
     const Beside texture = besideMesh(options.output, "png");
-    std::string error;
-    if (!filesDistinct(options, {&buffer, &texture}, error)) {
-        return report(error, 2);
-    }
     OutputFile gltf;
     OutputFile bin;
     OutputFile image;
-    for (auto [file, path] : {std::pair{&gltf, options.output}, std::pair{&bin, buffer.path},
-                              std::pair{&image, texture.path}}) {
-        if (!file->open(path, OutputFile::Special::refuse)) {
+    if (!gltf.open(options.output, OutputFile::Special::refuse)) {
+        return report(gltf.error(), 1);
+    }
+    for (auto [file, path] : {std::pair{&bin, buffer.path}, std::pair{&image, texture.path}}) {
+        if (!file->open(path, OutputFile::Special::refuse, OutputFile::Links::refuse)) {
             return report(file->error(), 1);
         }
+    }
+    std::string error;
+    if (!filesDistinct(options, gltf, {{&buffer, &bin}, {&texture, &image}}, error)) {
+        return report(error, 2);
     }
     const std::vector<unsigned char>& png = templatePng();
     // Started before the build, so that the second counts from the start of the export.

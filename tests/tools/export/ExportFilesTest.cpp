@@ -581,25 +581,35 @@ INSTANTIATE_TEST_SUITE_P(
                   2,
                   "cannot write {dir}/s.png: the .png written beside it would be the same file "
                   "(name it {dir}/s.ply)"},
-        // The same file under two names, through a link.
+        // A file beside the mesh that is a link is not followed, wherever it points: to the
+        // mesh itself, to the other file beside it, or to a name that does not exist yet.
         ErrorCase{"TextureLinksToTheObj",
                   {"-o", "{dir}/s.obj"},
-                  2,
-                  "cannot write {dir}/s.obj: the .png written beside it would be the same file "
-                  "(give -o another name)",
+                  1,
+                  "cannot write {dir}/s.png: it is a symbolic link, which is not followed for a "
+                  "file beside the mesh; remove it or give -o another name",
                   false,
                   {},
                   0,
                   {{"s.png", "s.obj"}}},
         ErrorCase{"MaterialAndTextureOneFile",
                   {"-o", "{dir}/s.obj"},
-                  2,
-                  "cannot write {dir}/s.obj: the .png and the .mtl written beside it would be the "
-                  "same file (give -o another name)",
+                  1,
+                  "cannot write {dir}/s.png: it is a symbolic link, which is not followed for a "
+                  "file beside the mesh; remove it or give -o another name",
                   false,
                   {},
                   0,
                   {{"s.png", "s.mtl"}}},
+        ErrorCase{"BufferLinksToANewName",
+                  {"-o", "{dir}/s.gltf"},
+                  1,
+                  "cannot write {dir}/s.bin: it is a symbolic link, which is not followed for a "
+                  "file beside the mesh; remove it or give -o another name",
+                  false,
+                  {},
+                  0,
+                  {{"s.bin", "made-by-the-link.bin"}}},
         ErrorCase{"LinksInALoop",
                   {"-o", "{dir}/s.glb"},
                   1,

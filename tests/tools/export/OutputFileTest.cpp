@@ -5,15 +5,20 @@
 #include "TestFiles.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -85,7 +90,7 @@ TEST_P(OutputFileTest, ReplacesThroughALinkKeepingTheMode) {
     std::fputs("new", file.stream());
     const std::set<std::string> visible = entriesOf(folder);
     if (GetParam() == Temporary::named) {
-        EXPECT_EQ(visible.size(), 3u); // the hidden .real.obj.XXXXXX beside the file
+        EXPECT_EQ(visible.size(), 3u); // the hidden .icosphere-XXXXXX beside the file
     } else if (unnamedOffered(folder)) {
         EXPECT_EQ(visible, (std::set<std::string>{"real.obj", "s.obj"}));
     }
@@ -131,6 +136,169 @@ TEST_P(OutputFileTest, NewFileGetsTheUsualMode) {
     EXPECT_EQ(modeOf(folder + "/s.ply") & 07777, 0640u);
     EXPECT_EQ(entriesOf(folder), std::set<std::string>{"s.ply"});
     removeFolder(folder);
+}
+
+// What a folder holds, name by name, to tell "as it was" exactly: the same files (inodes)
+// under the same names with the same bytes, and nothing more.
+struct Entry {
+    ino_t inode;
+    std::string content;
+    bool operator==(const Entry& other) const {
+        return inode == other.inode && content == other.content;
+    }
+};
+
+std::map<std::string, Entry> snapshotOf(const std::string& folder) {
+    std::map<std::string, Entry> entries;
+    for (const std::string& name : entriesOf(folder)) {
+        struct stat info {};
+        lstat((folder + "/" + name).c_str(), &info);
+        entries[name] = {info.st_ino, contentOf(folder + "/" + name)};
+    }
+    return entries;
+}
+
+std::string printed(const std::map<std::string, Entry>& entries) {
+    std::string text;
+    for (const auto& [name, entry] : entries) {
+        text += name + " (inode " + std::to_string(entry.inode) + ") '" + entry.content + "'\n";
+    }
+    return text;
+}
+
+// The immutable flag (chattr +i): the file can be neither replaced nor linked; errno when not.
+int setImmutable(const std::string& path, bool immutable) {
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int flags = 0;
+    int error = descriptor < 0 || ioctl(descriptor, FS_IOC_GETFLAGS, &flags) != 0 ? errno : 0;
+    flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    if (error == 0 && ioctl(descriptor, FS_IOC_SETFLAGS, &flags) != 0) {
+        error = errno;
+    }
+    if (descriptor >= 0) {
+        close(descriptor);
+    }
+    return error;
+}
+
+const char* const kSetNames[3] = {"a.png", "a.mtl", "a.obj"};
+
+// Opens the three files of a set in `folder` and writes `text` into each.
+bool openSet(OutputFile (&files)[3], const std::string& folder, const char* text) {
+    for (int i = 0; i < 3; ++i) {
+        if (!files[i].open(folder + "/" + kSetNames[i])) {
+            ADD_FAILURE() << files[i].error();
+            return false;
+        }
+        std::fputs(text, files[i].stream());
+    }
+    return true;
+}
+
+// A set of three replacing an older set, one of whose files cannot be replaced: whichever it
+// is, the folder ends as it was, the old files (the same inodes) under their names and no
+// hidden name left; also where the first file is new and must go again.
+TEST_P(OutputFileTest, AFailedSetLeavesTheFolderAsItWas) {
+    for (const bool firstIsNew : {false, true}) {
+        for (int failing = firstIsNew ? 1 : 0; failing < 3; ++failing) {
+            const std::string folder = makeFolder();
+            for (int i = firstIsNew ? 1 : 0; i < 3; ++i) {
+                ASSERT_TRUE(writeText(folder + "/" + kSetNames[i],
+                                      std::string("old ") + kSetNames[i], 0644));
+            }
+            const std::map<std::string, Entry> before = snapshotOf(folder);
+            const std::string stuck = folder + "/" + kSetNames[failing];
+            const int error = setImmutable(stuck, true);
+            if (error != 0) {
+                removeFolder(folder);
+                GTEST_SKIP() << "no immutable files here: " << std::strerror(error);
+            }
+            OutputFile files[3] = {OutputFile(GetParam()), OutputFile(GetParam()),
+                                   OutputFile(GetParam())};
+            std::string message;
+            const bool opened = openSet(files, folder, "new");
+            const bool committed =
+                opened && commitTogether({&files[0], &files[1], &files[2]}, message);
+            setImmutable(stuck, false);
+            EXPECT_TRUE(opened);
+            EXPECT_FALSE(committed);
+            EXPECT_EQ(message.rfind("cannot write " + stuck + ": ", 0), 0u) << message;
+            EXPECT_EQ(snapshotOf(folder), before) << kSetNames[failing] << " immutable, now:\n"
+                                                  << printed(snapshotOf(folder));
+            removeFolder(folder);
+        }
+    }
+}
+
+// Put in place, a set leaves its three files and nothing else: no hidden name of an old file.
+TEST_P(OutputFileTest, ASetReplacesEveryFile) {
+    const std::string folder = makeFolder();
+    for (const char* name : kSetNames) {
+        ASSERT_TRUE(writeText(folder + "/" + name, "old", 0644));
+    }
+    OutputFile files[3] = {OutputFile(GetParam()), OutputFile(GetParam()), OutputFile(GetParam())};
+    std::string message;
+    ASSERT_TRUE(openSet(files, folder, "new"));
+    ASSERT_TRUE(commitTogether({&files[0], &files[1], &files[2]}, message)) << message;
+    EXPECT_EQ(entriesOf(folder), (std::set<std::string>{"a.mtl", "a.obj", "a.png"}));
+    for (const char* name : kSetNames) {
+        EXPECT_EQ(contentOf(folder + "/" + name), "new") << name;
+    }
+    removeFolder(folder);
+}
+
+// Any name that fits the file system is written and then replaced: the temporary's name does
+// not grow with it.
+TEST_P(OutputFileTest, LongestNameIsReplacedToo) {
+    const std::string folder = makeFolder();
+    const std::string path = folder + "/" + std::string(NAME_MAX - 4, 'x') + ".ply";
+    for (const char* text : {"first", "second"}) {
+        OutputFile file(GetParam());
+        ASSERT_TRUE(file.open(path)) << file.error();
+        std::fputs(text, file.stream());
+        ASSERT_TRUE(file.commit()) << file.error();
+        EXPECT_EQ(contentOf(path), text);
+    }
+    EXPECT_EQ(entriesOf(folder).size(), 1u);
+    removeFolder(folder);
+}
+
+// A replaced file keeps its extended attributes and its setgid and sticky bits, as cp
+// --preserve=mode,xattr keeps them; setuid too, but never on a file root writes for another
+// user.
+TEST_P(OutputFileTest, ReplacedFileKeepsItsModeBitsAndAttributes) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "the cases give files to other users";
+    }
+    struct Case {
+        mode_t mode;
+        uid_t owner;
+        mode_t kept;
+    };
+    const Case cases[] = {
+        {02755, 0, 02755},    {01640, 0, 01640},   {04755, 0, 04755},
+        {06755, 4321, 02755}, {04700, 4321, 0700},
+    };
+    for (const Case& c : cases) {
+        const std::string folder = makeFolder();
+        const std::string path = folder + "/s.obj";
+        ASSERT_TRUE(writeText(path, "old", 0600));
+        ASSERT_EQ(chown(path.c_str(), c.owner, 4322), 0);
+        ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+        const bool attributes = setxattr(path.c_str(), "user.origin", "moon", 4, 0) == 0;
+        OutputFile file(GetParam());
+        ASSERT_TRUE(file.open(path)) << file.error();
+        std::fputs("new", file.stream());
+        ASSERT_TRUE(file.commit()) << file.error();
+        EXPECT_EQ(modeOf(path) & 07777, c.kept)
+            << std::oct << c.mode << " of " << std::dec << c.owner;
+        if (attributes) {
+            char value[8] = "";
+            EXPECT_EQ(getxattr(path.c_str(), "user.origin", value, sizeof value), 4);
+            EXPECT_EQ(std::string(value, 4), "moon");
+        }
+        removeFolder(folder);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Temporaries, OutputFileTest,

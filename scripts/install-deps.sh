@@ -12,7 +12,7 @@ web_pkgs=(cmake make python3 emscripten chromium firefox-esr nodejs brotli gzip)
 # which brings GLFW's source, and GoogleTest's source (Debian has neither built for mingw).
 windows_pkgs=(cmake make g++-mingw-w64-x86-64-posix wine64 dpkg-dev libgtest-dev)
 # The tests check that glad still writes the committed loader.
-test_pkgs=(python3-glad libgtest-dev xvfb xauth libx11-dev libxtst-dev libxdamage-dev libfreetype-dev fonts-courier-prime valgrind imagemagick assimp-utils nodejs)
+test_pkgs=(python3-glad libgtest-dev xvfb xauth libx11-dev libxtst-dev libxdamage-dev libfreetype-dev fonts-courier-prime valgrind imagemagick assimp-utils nodejs fusefat dosfstools)
 
 case "${1:-run}" in
     run) pkgs=("${run_pkgs[@]}") ;;

@@ -5,9 +5,7 @@
 #include "TestFiles.h"
 
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -18,7 +16,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -138,49 +135,6 @@ TEST_P(OutputFileTest, NewFileGetsTheUsualMode) {
     removeFolder(folder);
 }
 
-// What a folder holds, name by name, to tell "as it was" exactly: the same files (inodes)
-// under the same names with the same bytes, and nothing more.
-struct Entry {
-    ino_t inode;
-    std::string content;
-    bool operator==(const Entry& other) const {
-        return inode == other.inode && content == other.content;
-    }
-};
-
-std::map<std::string, Entry> snapshotOf(const std::string& folder) {
-    std::map<std::string, Entry> entries;
-    for (const std::string& name : entriesOf(folder)) {
-        struct stat info {};
-        lstat((folder + "/" + name).c_str(), &info);
-        entries[name] = {info.st_ino, contentOf(folder + "/" + name)};
-    }
-    return entries;
-}
-
-std::string printed(const std::map<std::string, Entry>& entries) {
-    std::string text;
-    for (const auto& [name, entry] : entries) {
-        text += name + " (inode " + std::to_string(entry.inode) + ") '" + entry.content + "'\n";
-    }
-    return text;
-}
-
-// The immutable flag (chattr +i): the file can be neither replaced nor linked; errno when not.
-int setImmutable(const std::string& path, bool immutable) {
-    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    int flags = 0;
-    int error = descriptor < 0 || ioctl(descriptor, FS_IOC_GETFLAGS, &flags) != 0 ? errno : 0;
-    flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-    if (error == 0 && ioctl(descriptor, FS_IOC_SETFLAGS, &flags) != 0) {
-        error = errno;
-    }
-    if (descriptor >= 0) {
-        close(descriptor);
-    }
-    return error;
-}
-
 const char* const kSetNames[3] = {"a.png", "a.mtl", "a.obj"};
 
 // Opens the three files of a set in `folder` and writes `text` into each.
@@ -206,7 +160,7 @@ TEST_P(OutputFileTest, AFailedSetLeavesTheFolderAsItWas) {
                 ASSERT_TRUE(writeText(folder + "/" + kSetNames[i],
                                       std::string("old ") + kSetNames[i], 0644));
             }
-            const std::map<std::string, Entry> before = snapshotOf(folder);
+            const FolderSnapshot before = snapshotOf(folder);
             const std::string stuck = folder + "/" + kSetNames[failing];
             const int error = setImmutable(stuck, true);
             if (error != 0) {
@@ -224,7 +178,7 @@ TEST_P(OutputFileTest, AFailedSetLeavesTheFolderAsItWas) {
             EXPECT_FALSE(committed);
             EXPECT_EQ(message.rfind("cannot write " + stuck + ": ", 0), 0u) << message;
             EXPECT_EQ(snapshotOf(folder), before) << kSetNames[failing] << " immutable, now:\n"
-                                                  << printed(snapshotOf(folder));
+                                                  << describe(snapshotOf(folder));
             removeFolder(folder);
         }
     }

@@ -204,6 +204,34 @@ bool linksRefused(int error) {
            error == EXDEV;
 }
 
+// Whether the folder's file system takes two names for one (case-insensitive ones such as vfat,
+// and macOS's, which also folds Unicode forms): one is made in a hidden folder of its own and the
+// other looked for there. False where that cannot be tried; then a name still free is only ever
+// taken without replacing (see place()).
+bool namesMeanOneFile(int folder, const std::string& a, const std::string& b) {
+    const SignalsHeld held;
+    const std::string probe =
+        hiddenEntry([&](const char* name) { return mkdirat(folder, name, 0700) == 0; });
+    if (probe.empty()) {
+        return false;
+    }
+    bool same = false;
+    const int inside =
+        openat(folder, probe.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (inside >= 0) {
+        const int made = openat(inside, a.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (made >= 0) {
+            close(made);
+            struct stat info {};
+            same = fstatat(inside, b.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+            unlinkat(inside, a.c_str(), 0);
+        }
+        close(inside);
+    }
+    unlinkat(folder, probe.c_str(), AT_REMOVEDIR);
+    return same;
+}
+
 } // namespace
 
 std::string folderPart(const std::string& path) {
@@ -445,11 +473,15 @@ void OutputFile::keepWhatTheOldFileHad(int descriptor) {
     fchmod(descriptor, mode);
 }
 
+// Inode numbers tell existing files apart on most file systems, but not all: FUSE ones may number
+// each name looked up afresh. Two names in one folder are also tried for what the file system
+// makes of them.
 bool OutputFile::sameFileAs(const OutputFile& other) const {
-    if (existed_ && other.existed_) {
-        return sameInode(old_, other.old_);
+    if (existed_ && other.existed_ && sameInode(old_, other.old_)) {
+        return true;
     }
-    return sameInode(folderInfo_, other.folderInfo_) && name_ == other.name_;
+    return sameInode(folderInfo_, other.folderInfo_) &&
+           (name_ == other.name_ || namesMeanOneFile(folder_, name_, other.name_));
 }
 
 bool OutputFile::commit() {
@@ -537,20 +569,8 @@ bool OutputFile::place() {
     }
     unregisterTemporary(folder_, hidden_);
     hidden_.clear();
-    // What is under the name now, to know it again if a later file of the set finds it there.
-    if (fstatat(folder_, name_.c_str(), &placedInfo_, AT_SYMLINK_NOFOLLOW) != 0) {
-        placedInfo_ = {};
-    }
     placed_ = true;
     return true;
-}
-
-// Its name, free when it was opened, is now that of a file put in place before it.
-bool OutputFile::takenBy(const OutputFile& earlier) const {
-    struct stat now {};
-    return earlier.placed_ && !earlier.direct_ &&
-           fstatat(folder_, name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-           sameInode(now, earlier.placedInfo_);
 }
 
 // After place(): the old file back under its name, or the new name gone where there was none.
@@ -624,13 +644,6 @@ bool commitTogether(const std::vector<OutputFile*>& files, std::string& error) {
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (!files[i]->place()) {
             error = files[i]->error();
-            for (std::size_t j = 0; j < i; ++j) {
-                if (files[i]->takenBy(*files[j])) {
-                    error = cannotWrite(files[i]->path(),
-                                        "this file system takes it and " + files[j]->path() +
-                                            " for one name; give -o another name");
-                }
-            }
             for (std::size_t j = i; j-- > 0;) {
                 files[j]->restore();
             }

@@ -98,7 +98,6 @@ private:
     bool place();
     void restore();
     void finish();
-    bool takenBy(const OutputFile& earlier) const;
     bool fail(const std::string& reason);
     bool failWith(int error);
 
@@ -116,7 +115,6 @@ private:
     std::FILE* stream_ = nullptr;
     bool direct_ = false;
     bool placed_ = false;
-    struct stat placedInfo_ {}; // the new file, once in place
     bool committed_ = false;
     std::string error_;
 };

@@ -2,6 +2,7 @@
 // wrote (Debian's assimp, the Khronos glTF validator, ImageMagick for the texture), and its bad
 // inputs refused with one line, a non-zero status and no file left behind.
 #include "ConsoleProcess.h"
+#include "ExportProcess.h"
 #include "ProcessTools.h"
 #include "TemplatePainter.h"
 #include "TestFiles.h"
@@ -38,41 +39,6 @@ namespace {
 
 using e2e::ExitResult;
 using e2e::Millis;
-
-const Millis kTimeout{120000};
-
-std::string makeFolder(const std::string& name) {
-    const std::string folder = makeUniqueFolder(::testing::TempDir() + "export_" + name + "_");
-    EXPECT_FALSE(folder.empty()) << name << ": " << std::strerror(errno);
-    return folder;
-}
-
-ExitResult run(const std::string& program, const std::vector<std::string>& arguments,
-               const std::string& folder,
-               std::vector<std::pair<std::string, std::string>> environment = {}) {
-    e2e::LaunchOptions options;
-    options.program = program;
-    options.arguments = arguments;
-    options.workingDirectory = folder;
-    options.setEnvironment = std::move(environment);
-    e2e::ConsoleProcess process;
-    if (!process.start(options)) {
-        ADD_FAILURE() << "cannot start " << program << ": " << process.error();
-        return {};
-    }
-    return process.waitForExit(kTimeout);
-}
-
-ExitResult runTool(const std::string& name, const std::vector<std::string>& arguments,
-                   const std::string& folder,
-                   std::vector<std::pair<std::string, std::string>> environment = {}) {
-    const std::string program = e2e::findExecutable(name);
-    if (program.empty()) {
-        ADD_FAILURE() << name << " is not installed (scripts/install-deps.sh test installs it)";
-        return {};
-    }
-    return run(program, arguments, folder, std::move(environment));
-}
 
 // "Vertices:  540" from assimp's report, as a number; -1 when missing.
 long reportedCount(const ExitResult& result, const std::string& label) {

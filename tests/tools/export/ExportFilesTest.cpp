@@ -214,8 +214,9 @@ TEST_P(ExportReadersTest, IndependentReadersReadTheLibrarysSphere) {
     EXPECT_TRUE(exported.lines.empty() && exported.errorLines.empty())
         << e2e::formatConsole(exported);
 
-    // Without post-processing flags assimp converts the scene as its importer read it (no
-    // vertices joined or split); its PLY exporter applies the file's node to the vertices.
+    // What assimp read, as its ASCII PLY: every float to the last digit (its JSON and XML dumps
+    // keep six), the file's nodes applied to the vertices. Without post-processing flags, the
+    // scene is as the importer read it (no vertices joined or split).
     const std::string readBack = folder + "/read.ply";
     const ExitResult converted = runTool("assimp", {"export", file, readBack, "-fply"}, folder);
     ASSERT_TRUE(converted.exited && converted.status == 0) << e2e::formatConsole(converted);

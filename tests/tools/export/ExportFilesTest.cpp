@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -40,26 +41,14 @@ namespace {
 using e2e::ExitResult;
 using e2e::Millis;
 
-// "Vertices:  540" from assimp's report, as a number; -1 when missing.
-long reportedCount(const ExitResult& result, const std::string& label) {
-    for (const std::string& line : result.lines) {
-        if (line.rfind(label, 0) == 0) {
-            return std::strtol(line.c_str() + label.size(), nullptr, 10);
-        }
-    }
-    return -1;
-}
 
 struct ReaderCase {
     const char* name; // the file's name in its own folder
     int level;
     bool smooth;
+    bool zUp;
     const char* texture; // the .png beside it (and for OBJ the .mtl of the same stem)
 };
-
-bool hasLine(const std::vector<std::string>& lines, const std::string& line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
 
 // The template PNG beside an export, decoded by ImageMagick: 1024 x 512, the template pixel for
 // pixel.
@@ -75,9 +64,108 @@ void expectTemplatePng(const std::string& folder, const std::string& name) {
     unlink(rgb.c_str());
 }
 
+// A vertex as x y z nx ny nz s t.
+using Vertex = std::array<float, 8>;
+
+// A mesh as assimp read it, from its ASCII PLY export of what it read.
+struct ReadMesh {
+    std::vector<Vertex> vertices;
+    std::vector<std::array<std::uint32_t, 3>> triangles;
+    std::string texture; // the diffuse texture the file's material names ("*0": embedded)
+};
+
+// Parses assimp's ASCII PLY; false (with a failure) unless it holds exactly positions, normals
+// and one set of texture coordinates per vertex, and triangles.
+bool parseAssimpPly(const std::string& path, ReadMesh& mesh) {
+    const std::vector<unsigned char> bytes = readFile(path);
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    std::string header;
+    std::size_t vertices = 0;
+    std::size_t faces = 0;
+    for (std::string line; std::getline(in, line) && line != "end_header";) {
+        std::istringstream words(line);
+        std::string word;
+        words >> word;
+        if (word == "element") {
+            std::string element;
+            std::size_t count = 0;
+            words >> element >> count;
+            (element == "vertex" ? vertices : faces) = count;
+            header += element + ":";
+        } else if (word == "property") {
+            header += line.substr(line.rfind(' '));
+        } else if (line.rfind("comment TextureFile ", 0) == 0) {
+            mesh.texture = line.substr(std::strlen("comment TextureFile "));
+        }
+    }
+    const std::string expected = "vertex: x y z nx ny nz s tface: vertex_index";
+    if (header != expected) {
+        ADD_FAILURE() << "assimp's PLY holds \"" << header << "\", not \"" << expected << "\"";
+        return false;
+    }
+    mesh.vertices.resize(vertices);
+    for (Vertex& vertex : mesh.vertices) {
+        for (float& value : vertex) {
+            in >> value;
+        }
+    }
+    mesh.triangles.resize(faces);
+    for (auto& triangle : mesh.triangles) {
+        int corners = 0;
+        in >> corners >> triangle[0] >> triangle[1] >> triangle[2];
+        if (corners != 3) {
+            ADD_FAILURE() << "a face of " << corners << " corners";
+            return false;
+        }
+    }
+    if (!in) {
+        ADD_FAILURE() << "assimp's PLY ends early";
+    }
+    return bool(in);
+}
+
+// Vertex `index` of the library's sphere as a reader must show it: position and normal in the
+// file's frame (MeshWriters' Y-up is (x, z, -y), which glTF's node gives too), t counted from
+// the image's bottom, as assimp counts it.
+Vertex libraryVertex(const Icosphere& sphere, std::uint32_t index, bool zUp) {
+    const float* p = &sphere.positions()[3 * index];
+    const float* n = &sphere.normals()[3 * index];
+    const float* st = &sphere.texCoords()[2 * index];
+    if (zUp) {
+        return {p[0], p[1], p[2], n[0], n[1], n[2], st[0], 1.0f - st[1]};
+    }
+    return {p[0], p[2], -p[1], n[0], n[2], -n[1], st[0], 1.0f - st[1]};
+}
+
+// assimp's PLY prints 9 significant digits, enough for any float, and the OBJ holds the
+// shortest text that reads back as each float; what differs is assimp's own arithmetic: glTF's
+// node turned in float (its 45-degree quaternion leaves 6e-8 where 0 belongs), 1 - t.
+constexpr float kReadTolerance = 1e-6f;
+
+bool same(const Vertex& a, const Vertex& b) {
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!(std::fabs(a[i] - b[i]) <= kReadTolerance)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string text(const Vertex& v) {
+    std::ostringstream out;
+    out.precision(9);
+    for (float value : v) {
+        out << value << ' ';
+    }
+    return out.str();
+}
+
 class ExportReadersTest : public ::testing::TestWithParam<ReaderCase> {};
 
-TEST_P(ExportReadersTest, IndependentReadersOpenTheFile) {
+// assimp reads the file back as the library's sphere: every triangle's corners in the library's
+// order (a rotation of them is the same triangle, a reversal turns it inside out), each corner's
+// position, normal and texture coordinate, and every face facing outward.
+TEST_P(ExportReadersTest, IndependentReadersReadTheLibrarysSphere) {
     const ReaderCase& c = GetParam();
     const std::string folder = makeFolder("readers");
     const std::string file = folder + "/" + c.name;
@@ -85,23 +173,75 @@ TEST_P(ExportReadersTest, IndependentReadersOpenTheFile) {
     if (c.smooth) {
         arguments.push_back("--smooth");
     }
+    if (c.zUp) {
+        arguments.push_back("--z-up");
+    }
     const ExitResult exported = run(EXPORT_PROGRAM, arguments, folder);
     ASSERT_TRUE(exported.exited && exported.status == 0) << e2e::formatConsole(exported);
     EXPECT_TRUE(exported.lines.empty() && exported.errorLines.empty())
         << e2e::formatConsole(exported);
 
-    // A raw import (-r): without it assimp runs its post-processing, which joins identical
-    // vertices and splits others, so its counts are no longer the file's. Raw, PLY and glTF
-    // give the file's vertices; OBJ indexes positions, texture coordinates and normals apart,
-    // so assimp makes one vertex per triangle corner.
+    // What assimp read, as its ASCII PLY: every float to the last digit (its JSON and XML dumps
+    // keep six), the file's nodes applied to the vertices. Without post-processing flags, the
+    // scene is as the importer read it (no vertices joined or split).
+    const std::string readBack = folder + "/read.ply";
+    const ExitResult converted = runTool("assimp", {"export", file, readBack, "-fply"}, folder);
+    ASSERT_TRUE(converted.exited && converted.status == 0) << e2e::formatConsole(converted);
+    ReadMesh mesh;
+    ASSERT_TRUE(parseAssimpPly(readBack, mesh));
+    unlink(readBack.c_str());
+
+    // PLY and glTF index the library's vertices; OBJ indexes positions, texture coordinates and
+    // normals apart, so assimp makes one vertex per triangle corner.
     const Icosphere sphere(1.0f, c.level, c.smooth);
     const std::string extension = file.substr(file.rfind('.') + 1);
-    const long vertices = extension == "obj" ? 3L * sphere.triangleCount() : sphere.vertexCount();
-    const ExitResult info = runTool("assimp", {"info", file, "-r"}, folder);
-    ASSERT_TRUE(info.exited && info.status == 0) << e2e::formatConsole(info);
-    EXPECT_EQ(reportedCount(info, "Vertices:"), vertices) << e2e::formatConsole(info);
-    EXPECT_EQ(reportedCount(info, "Faces:"), static_cast<long>(sphere.triangleCount()));
+    const std::size_t vertices =
+        extension == "obj" ? 3 * std::size_t{sphere.triangleCount()} : sphere.vertexCount();
+    EXPECT_EQ(mesh.vertices.size(), vertices);
+    ASSERT_EQ(mesh.triangles.size(), sphere.triangleCount());
+    std::size_t misread = 0;
+    std::size_t inward = 0;
+    std::string first;
+    for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
+        Vertex read[3];
+        for (std::size_t k = 0; k < 3; ++k) {
+            ASSERT_LT(mesh.triangles[t][k], mesh.vertices.size()) << "triangle " << t;
+            read[k] = mesh.vertices[mesh.triangles[t][k]];
+        }
+        Vertex library[3];
+        std::size_t turn = 3; // the library's corner that the reader's first one is
+        for (std::size_t k = 0; k < 3; ++k) {
+            library[k] = libraryVertex(sphere, sphere.indices()[3 * t + k], c.zUp);
+            turn = same(read[0], library[k]) ? k : turn;
+        }
+        bool matches = turn < 3;
+        for (std::size_t k = 0; matches && k < 3; ++k) {
+            matches = same(read[k], library[(k + turn) % 3]);
+        }
+        if (!matches && misread++ == 0) {
+            first = "triangle " + std::to_string(t) + " read as " + text(read[0]) + "| " +
+                    text(read[1]) + "| " + text(read[2]) + "; the library's: " + text(library[0]) +
+                    "| " + text(library[1]) + "| " + text(library[2]);
+        }
+        // Outward: the corners' cross product points away from the centre, as the centroid does.
+        const float e1[3] = {read[1][0] - read[0][0], read[1][1] - read[0][1],
+                             read[1][2] - read[0][2]};
+        const float e2[3] = {read[2][0] - read[0][0], read[2][1] - read[0][1],
+                             read[2][2] - read[0][2]};
+        const float normal[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                                 e1[0] * e2[1] - e1[1] * e2[0]};
+        float outward = 0.0f;
+        for (std::size_t i = 0; i < 3; ++i) {
+            outward += normal[i] * (read[0][i] + read[1][i] + read[2][i]);
+        }
+        inward += outward > 0.0f ? 0 : 1;
+    }
+    EXPECT_EQ(misread, 0u) << first;
+    EXPECT_EQ(inward, 0u) << "triangles facing inward";
 
+    // The texture the file names, as assimp found it: beside the mesh, or inside a .glb.
+    const std::string texture = c.texture;
+    EXPECT_EQ(mesh.texture, extension == "glb" ? "*0" : texture);
     if (extension == "gltf" || extension == "glb") {
         const ExitResult report =
             runTool("node", {VALIDATOR_SCRIPT, file}, folder, {{"NODE_PATH", VALIDATOR_MODULES}});
@@ -110,30 +250,7 @@ TEST_P(ExportReadersTest, IndependentReadersOpenTheFile) {
         EXPECT_NE(report.lines[0].find(" errors=0 warnings=0 infos=0 hints=0"), std::string::npos)
             << report.lines[0];
     }
-    const std::string texture = c.texture;
     const std::string stem = texture.substr(0, texture.rfind('.')); // of the files beside it
-    if (extension == "obj") {
-        // assimp's report names the .mtl's material, its diffuse texture and the file it refers to.
-        EXPECT_TRUE(hasLine(info.lines, "    'template' (prop) [index / bytes | texture semantic]"))
-            << e2e::formatConsole(info);
-        EXPECT_NE(std::find_if(info.lines.begin(), info.lines.end(),
-                               [](const std::string& line) {
-                                   return line.find("($tex.file)") != std::string::npos &&
-                                          line.find("| Diffuse]") != std::string::npos;
-                               }),
-                  info.lines.end())
-            << e2e::formatConsole(info);
-        EXPECT_TRUE(hasLine(info.lines, std::string("    '") + c.texture + "'"))
-            << e2e::formatConsole(info);
-        EXPECT_EQ(access((folder + "/" + stem + ".mtl").c_str(), F_OK), 0);
-    }
-    if (extension == "ply") {
-        const std::vector<unsigned char> bytes = readFile(file);
-        const std::string header(bytes.begin(), bytes.begin() + 200);
-        EXPECT_NE(header.find(std::string("\ncomment TextureFile ") + c.texture + "\n"),
-                  std::string::npos)
-            << header;
-    }
     if (extension != "glb") {
         expectTemplatePng(folder, c.texture);
     }
@@ -149,28 +266,33 @@ TEST_P(ExportReadersTest, IndependentReadersOpenTheFile) {
     removeFolder(folder);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ExportReadersTest,
-                         ::testing::Values(ReaderCase{"flat.obj", 1, false, "flat.png"},
-                                           ReaderCase{"smooth.obj", 6, true, "smooth.png"},
-                                           ReaderCase{"a mesh #1.obj", 2, false, "a_mesh__1.png"},
-                                           ReaderCase{"flat.ply", 6, false, "flat.png"},
-                                           ReaderCase{"smooth.ply", 1, true, "smooth.png"},
-                                           ReaderCase{"flat.gltf", 1, false, "flat.png"},
-                                           ReaderCase{"flat.gltf", 9, false, "flat.png"},
-                                           ReaderCase{"smooth.gltf", 2, true, "smooth.png"},
-                                           ReaderCase{"smooth.gltf", 25, true, "smooth.png"},
-                                           ReaderCase{"a mesh #1.gltf", 3, false, "a_mesh__1.png"},
-                                           ReaderCase{"flat.glb", 2, false, ""},
-                                           ReaderCase{"flat.glb", 25, false, ""},
-                                           ReaderCase{"smooth.glb", 1, true, ""},
-                                           ReaderCase{"smooth.glb", 9, true, ""}),
-                         [](const ::testing::TestParamInfo<ReaderCase>& info) {
-                             std::string name = std::to_string(info.index) + "_";
-                             for (const char* p = info.param.name; *p != '\0'; ++p) {
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             }
-                             return name + "_level" + std::to_string(info.param.level);
-                         });
+// Both frames of OBJ and PLY (glTF has only Y-up), flat and smooth, the smallest level and
+// larger ones, and a name whose files beside it are renamed.
+INSTANTIATE_TEST_SUITE_P(
+    Files, ExportReadersTest,
+    ::testing::Values(ReaderCase{"flat.obj", 1, false, false, "flat.png"},
+                      ReaderCase{"smooth.obj", 6, true, false, "smooth.png"},
+                      ReaderCase{"a mesh #1.obj", 2, false, false, "a_mesh__1.png"},
+                      ReaderCase{"z.obj", 3, true, true, "z.png"},
+                      ReaderCase{"flat.ply", 6, false, false, "flat.png"},
+                      ReaderCase{"smooth.ply", 1, true, false, "smooth.png"},
+                      ReaderCase{"z.ply", 2, false, true, "z.png"},
+                      ReaderCase{"flat.gltf", 1, false, false, "flat.png"},
+                      ReaderCase{"flat.gltf", 9, false, false, "flat.png"},
+                      ReaderCase{"smooth.gltf", 2, true, false, "smooth.png"},
+                      ReaderCase{"smooth.gltf", 25, true, false, "smooth.png"},
+                      ReaderCase{"a mesh #1.gltf", 3, false, false, "a_mesh__1.png"},
+                      ReaderCase{"flat.glb", 2, false, false, ""},
+                      ReaderCase{"flat.glb", 25, false, false, ""},
+                      ReaderCase{"smooth.glb", 1, true, false, ""},
+                      ReaderCase{"smooth.glb", 9, true, false, ""}),
+    [](const ::testing::TestParamInfo<ReaderCase>& info) {
+        std::string name = std::to_string(info.index) + "_";
+        for (const char* p = info.param.name; *p != '\0'; ++p) {
+            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        }
+        return name + "_level" + std::to_string(info.param.level);
+    });
 
 // The numbers after `tag` in assimp's XML dump, up to the tag's end: every node's Matrix4 (rows
 // first), or the first mesh's Positions.

@@ -41,7 +41,6 @@ namespace {
 using e2e::ExitResult;
 using e2e::Millis;
 
-
 struct ReaderCase {
     const char* name; // the file's name in its own folder
     int level;

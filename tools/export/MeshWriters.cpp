@@ -221,6 +221,59 @@ void writePlyFaces(ByteSink& out, const Icosphere& sphere) {
                  });
 }
 
+// `text` with the bytes `plainAt(at)` keeps (how many from `at`, 0 for none) as they are and
+// every other byte as %XX. Decoding gives the text back, so two texts never give one result.
+template <typename PlainAt>
+std::string percentEncoded(const std::string& text, const PlainAt& plainAt) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t plain = plainAt(at);
+        if (plain > 0) {
+            encoded.append(text, at, plain);
+            at += plain;
+        } else {
+            const auto byte = static_cast<unsigned char>(text[at++]);
+            encoded += '%';
+            encoded += kHex[byte >> 4];
+            encoded += kHex[byte & 15];
+        }
+    }
+    return encoded;
+}
+
+// The bytes of the well-formed UTF-8 character beyond ASCII at `at` whose code point an IRI may
+// carry unescaped (RFC 3987's ucschar); 0 for anything else.
+std::size_t iriCharacterBytes(const std::string& text, std::size_t at) {
+    const auto byte = [&](std::size_t i) -> unsigned {
+        return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0;
+    };
+    const unsigned lead = byte(0);
+    const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                              : 0;
+    if (length == 0) {
+        return 0;
+    }
+    std::uint32_t point = lead & (0x7Fu >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) {
+            return 0;
+        }
+        point = point << 6 | (byte(i) & 0x3F);
+    }
+    const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (point < least[length]) {
+        return 0; // overlong
+    }
+    const bool bmp = (point >= 0xA0 && point <= 0xD7FF) || (point >= 0xF900 && point <= 0xFDCF) ||
+                     (point >= 0xFDF0 && point <= 0xFFEF);
+    const bool beyond = point >= 0x10000 && point < 0xF0000 && (point & 0xFFFF) <= 0xFFFD &&
+                        !(point >= 0xE0000 && point < 0xE1000);
+    return bmp || beyond ? length : 0;
+}
+
 } // namespace
 
 void writeObj(ByteSink& out, const Icosphere& sphere, MeshFrame frame,
@@ -358,18 +411,6 @@ bool writeGlb(ByteSink& out, const Icosphere& sphere, const std::string& gltf,
     return true;
 }
 
-std::string sidecarName(const std::string& stem, const char* extension) {
-    std::string name = stem;
-    for (char& c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                           (byte >= '0' && byte <= '9') || byte == '-' || byte == '_' ||
-                           byte == '.';
-        c = plain ? c : '_';
-    }
-    return name + "." + extension;
-}
-
 std::string mtlText(const std::string& pngName) {
     return "# icosphere-export: the template texture\n"
            "newmtl " +
@@ -380,4 +421,21 @@ std::string mtlText(const std::string& pngName) {
            "illum 1\n"
            "map_Kd " +
            pngName + "\n";
+}
+
+std::string uriReference(const std::string& fileName) {
+    return percentEncoded(fileName, [&](std::size_t at) -> std::size_t {
+        const auto byte = static_cast<unsigned char>(fileName[at]);
+        const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                                (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' ||
+                                byte == '_' || byte == '~';
+        return unreserved ? 1 : byte >= 0x80 ? iriCharacterBytes(fileName, at) : 0;
+    });
+}
+
+std::string tokenSafeName(const std::string& fileName) {
+    return percentEncoded(fileName, [&](std::size_t at) -> std::size_t {
+        const auto byte = static_cast<unsigned char>(fileName[at]);
+        return byte > ' ' && byte != 0x7F && byte != '#' && byte != '\\' && byte != '%' ? 1 : 0;
+    });
 }

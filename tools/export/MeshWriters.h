@@ -48,10 +48,20 @@ bool writeGlb(ByteSink& out, const icosphere::Icosphere& sphere, const std::stri
 std::uint64_t glbBytes(const icosphere::Icosphere& sphere, const std::string& json,
                        std::size_t pngBytes);
 
-// The name of a file beside a .gltf: `stem` with every byte but letters, digits, '-', '_' and
-// '.' turned into '_', so that the name is its own relative URI. Readers that do not decode
-// percent-escapes in URIs (assimp among them) then find the file as well.
-std::string sidecarName(const std::string& stem, const char* extension);
+// What a mesh calls a file beside it, made from the file's name (the mesh's stem and an
+// extension) so that two names never give one: each byte the reference could not carry as it is
+// becomes %XX (uppercase hex), and so does '%' itself.
+//
+// A .gltf's URI of a file: every byte but letters, digits, '-', '.', '_' and '~' (RFC 3986's
+// unreserved set) is escaped, except whole UTF-8 characters beyond ASCII, which glTF's IRIs
+// carry as they are. Readers that decode escapes find the file whatever its name, and Debian's
+// assimp (5.2.5), which takes a URI as a file name, still finds "地球.bin".
+std::string uriReference(const std::string& fileName);
+// The name OBJ's mtllib and map_Kd and PLY's TextureFile comment can carry as one token, and the
+// file then has on disk (those readers take it literally): bytes that end a token or a line
+// (space and below, DEL), '#' (a comment), a backslash (a folder to some readers) and '%' are
+// escaped; the rest, UTF-8 included, stays as it is.
+std::string tokenSafeName(const std::string& fileName);
 
 // That .mtl: the one material, white and without highlights, with the template PNG `pngName`
 // beside it as its diffuse texture (map_Kd).

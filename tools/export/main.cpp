@@ -74,16 +74,19 @@ std::uint64_t streamBytes(const Icosphere& sphere, MeshFormat format) {
     return vertices * 92 + std::uint64_t{sphere.triangleCount()} * (9 * indexDigits + 11);
 }
 
-// A file written beside the mesh, under the name the mesh refers to it by.
+// A file written beside the mesh: `name` is what the mesh refers to it by, `path` where it lies.
 struct Beside {
     const char* extension;
-    std::string name; // sanitised: its own relative URI
+    std::string name;
     std::string path;
 };
 
-Beside besideMesh(const std::string& output, const char* extension) {
-    const std::string name = sidecarName(stemOf(output), extension);
-    return {extension, name, folderPart(output) + name};
+// A .gltf names the file by its URI; OBJ and PLY by a name that is one token, which the file
+// then has.
+Beside besideMesh(const std::string& output, const char* extension, MeshFormat format) {
+    const std::string file = stemOf(output) + "." + extension;
+    const std::string name = format == MeshFormat::gltf ? uriReference(file) : tokenSafeName(file);
+    return {extension, name, folderPart(output) + (format == MeshFormat::gltf ? file : name)};
 }
 
 // The mesh and the files beside it must be as many files as names, or one would overwrite
@@ -158,8 +161,8 @@ int exportStream(const ExportOptions& options) {
     }
     const bool obj = options.format == MeshFormat::obj;
     const bool textured = !mesh.direct();
-    const Beside material = besideMesh(options.output, "mtl");
-    const Beside texture = besideMesh(options.output, "png");
+    const Beside material = besideMesh(options.output, "mtl", options.format);
+    const Beside texture = besideMesh(options.output, "png", options.format);
     OutputFile mtl;
     OutputFile image;
     const std::vector<unsigned char>& png = templatePng();
@@ -235,8 +238,8 @@ int exportGltf(const ExportOptions& options) {
                                                   "and .png beside it (use --format glb)"),
                       1);
     }
-    const Beside buffer = besideMesh(options.output, "bin");
-    const Beside texture = besideMesh(options.output, "png");
+    const Beside buffer = besideMesh(options.output, "bin", options.format);
+    const Beside texture = besideMesh(options.output, "png", options.format);
     OutputFile gltf;
     OutputFile bin;
     OutputFile image;

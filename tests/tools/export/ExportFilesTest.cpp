@@ -41,6 +41,20 @@ namespace {
 using e2e::ExitResult;
 using e2e::Millis;
 
+// "Vertices:  540" from assimp's report, as a number; -1 when missing.
+long reportedCount(const ExitResult& result, const std::string& label) {
+    for (const std::string& line : result.lines) {
+        if (line.rfind(label, 0) == 0) {
+            return std::strtol(line.c_str() + label.size(), nullptr, 10);
+        }
+    }
+    return -1;
+}
+
+bool hasLine(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
 struct ReaderCase {
     const char* name; // the file's name in its own folder
     int level;
@@ -267,31 +281,172 @@ TEST_P(ExportReadersTest, IndependentReadersReadTheLibrarysSphere) {
 
 // Both frames of OBJ and PLY (glTF has only Y-up), flat and smooth, the smallest level and
 // larger ones, and a name whose files beside it are renamed.
-INSTANTIATE_TEST_SUITE_P(
-    Files, ExportReadersTest,
-    ::testing::Values(ReaderCase{"flat.obj", 1, false, false, "flat.png"},
-                      ReaderCase{"smooth.obj", 6, true, false, "smooth.png"},
-                      ReaderCase{"a mesh #1.obj", 2, false, false, "a_mesh__1.png"},
-                      ReaderCase{"z.obj", 3, true, true, "z.png"},
-                      ReaderCase{"flat.ply", 6, false, false, "flat.png"},
-                      ReaderCase{"smooth.ply", 1, true, false, "smooth.png"},
-                      ReaderCase{"z.ply", 2, false, true, "z.png"},
-                      ReaderCase{"flat.gltf", 1, false, false, "flat.png"},
-                      ReaderCase{"flat.gltf", 9, false, false, "flat.png"},
-                      ReaderCase{"smooth.gltf", 2, true, false, "smooth.png"},
-                      ReaderCase{"smooth.gltf", 25, true, false, "smooth.png"},
-                      ReaderCase{"a mesh #1.gltf", 3, false, false, "a_mesh__1.png"},
-                      ReaderCase{"flat.glb", 2, false, false, ""},
-                      ReaderCase{"flat.glb", 25, false, false, ""},
-                      ReaderCase{"smooth.glb", 1, true, false, ""},
-                      ReaderCase{"smooth.glb", 9, true, false, ""}),
-    [](const ::testing::TestParamInfo<ReaderCase>& info) {
-        std::string name = std::to_string(info.index) + "_";
-        for (const char* p = info.param.name; *p != '\0'; ++p) {
-            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+INSTANTIATE_TEST_SUITE_P(Files, ExportReadersTest,
+                         ::testing::Values(ReaderCase{"flat.obj", 1, false, false, "flat.png"},
+                                           ReaderCase{"smooth.obj", 6, true, false, "smooth.png"},
+                                           ReaderCase{"a mesh #1.obj", 2, false, false,
+                                                      "a%20mesh%20%231.png"},
+                                           ReaderCase{"z.obj", 3, true, true, "z.png"},
+                                           ReaderCase{"flat.ply", 6, false, false, "flat.png"},
+                                           ReaderCase{"smooth.ply", 1, true, false, "smooth.png"},
+                                           ReaderCase{"z.ply", 2, false, true, "z.png"},
+                                           ReaderCase{"flat.gltf", 1, false, false, "flat.png"},
+                                           ReaderCase{"flat.gltf", 9, false, false, "flat.png"},
+                                           ReaderCase{"smooth.gltf", 2, true, false, "smooth.png"},
+                                           ReaderCase{"smooth.gltf", 25, true, false, "smooth.png"},
+                                           ReaderCase{"地球.gltf", 3, false, false, "地球.png"},
+                                           ReaderCase{"flat.glb", 2, false, false, ""},
+                                           ReaderCase{"flat.glb", 25, false, false, ""},
+                                           ReaderCase{"smooth.glb", 1, true, false, ""},
+                                           ReaderCase{"smooth.glb", 9, true, false, ""}),
+                         [](const ::testing::TestParamInfo<ReaderCase>& info) {
+                             std::string name = std::to_string(info.index) + "_";
+                             for (const char* p = info.param.name; *p != '\0'; ++p) {
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             }
+                             return name + "_level" + std::to_string(info.param.level);
+                         });
+
+// One export of a pair written into one folder.
+struct NamedExport {
+    const char* mesh;
+    std::set<std::string> beside; // the files beside it, as named on disk
+    // What the mesh refers to them by: glTF's buffer and image URIs, OBJ's mtllib and the
+    // .mtl's map_Kd, PLY's TextureFile.
+    std::vector<std::string> links;
+    // Debian's assimp (5.2.5) takes a glTF URI as a file name, without decoding %XX.
+    bool assimpReads;
+};
+
+struct CollisionCase {
+    const char* name;
+    NamedExport first;  // at level 2
+    NamedExport second; // at level 3, after the first
+};
+
+// What assimp, the validator and the mesh's own text say of one export of the pair.
+void expectExportIntact(const std::string& folder, const NamedExport& e, int level) {
+    const std::string file = folder + "/" + e.mesh;
+    const std::string extension = file.substr(file.rfind('.') + 1);
+    const Icosphere sphere(1.0f, level, false);
+    const std::vector<unsigned char> bytes = readFile(file);
+    const std::string content(bytes.begin(), bytes.end());
+    if (e.assimpReads) {
+        const long vertices =
+            extension == "obj" ? 3L * sphere.triangleCount() : sphere.vertexCount();
+        const ExitResult info = runTool("assimp", {"info", file, "-r"}, folder);
+        ASSERT_TRUE(info.exited && info.status == 0) << e.mesh << e2e::formatConsole(info);
+        EXPECT_EQ(reportedCount(info, "Vertices:"), vertices) << e.mesh;
+        EXPECT_EQ(reportedCount(info, "Faces:"), static_cast<long>(sphere.triangleCount()))
+            << e.mesh;
+        if (extension == "obj") {
+            EXPECT_TRUE(hasLine(info.lines, "    '" + e.links[1] + "'"))
+                << e.mesh << e2e::formatConsole(info);
         }
-        return name + "_level" + std::to_string(info.param.level);
-    });
+    }
+    if (extension == "gltf") {
+        const ExitResult report =
+            runTool("node", {VALIDATOR_SCRIPT, file}, folder, {{"NODE_PATH", VALIDATOR_MODULES}});
+        EXPECT_TRUE(report.exited && report.status == 0) << e2e::formatConsole(report);
+        const ExitResult parsed =
+            runTool("node",
+                    {"-e",
+                     "const g = JSON.parse(require('fs').readFileSync(process.argv[1]));"
+                     "console.log(JSON.stringify([g.buffers[0].uri, g.buffers[0].byteLength, "
+                     "g.images[0].uri]))",
+                     file},
+                    folder);
+        ASSERT_TRUE(parsed.exited && parsed.status == 0) << e2e::formatConsole(parsed);
+        const std::uint64_t bufferBytes =
+            32 * std::uint64_t{sphere.vertexCount()} + 4 * std::uint64_t{sphere.indexCount()};
+        EXPECT_EQ(parsed.lines, std::vector<std::string>{"[\"" + e.links[0] + "\"," +
+                                                         std::to_string(bufferBytes) + ",\"" +
+                                                         e.links[1] + "\"]"});
+        const std::string bin = *e.beside.begin(); // "x.bin" sorts before "x.png"
+        EXPECT_EQ(readFile(folder + "/" + bin).size(), bufferBytes) << bin;
+    }
+    if (extension == "obj") {
+        EXPECT_EQ(content.rfind("mtllib " + e.links[0] + "\n", 0), 0u) << content.substr(0, 80);
+        const std::vector<unsigned char> mtl = readFile(folder + "/" + e.links[0]);
+        EXPECT_NE(std::string(mtl.begin(), mtl.end()).find("\nmap_Kd " + e.links[1] + "\n"),
+                  std::string::npos);
+    }
+    if (extension == "ply") {
+        EXPECT_NE(content.substr(0, 200).find("\ncomment TextureFile " + e.links[0] + "\n"),
+                  std::string::npos)
+            << content.substr(0, 200);
+    }
+}
+
+class ExportCollisionTest : public ::testing::TestWithParam<CollisionCase> {};
+
+// Two meshes in one folder whose names differ only in bytes a file name or URI could not carry
+// as they are: each keeps files of its own beside it, and the second leaves the first intact.
+TEST_P(ExportCollisionTest, EachMeshKeepsItsOwnFiles) {
+    const CollisionCase& c = GetParam();
+    const std::string folder = makeFolder("collision");
+    for (const auto& [e, level] : {std::pair{&c.first, 2}, std::pair{&c.second, 3}}) {
+        const ExitResult exported =
+            run(EXPORT_PROGRAM, {"--level", std::to_string(level), "-o", folder + "/" + e->mesh},
+                folder);
+        ASSERT_TRUE(exported.exited && exported.status == 0) << e2e::formatConsole(exported);
+    }
+    std::set<std::string> expected = {c.first.mesh, c.second.mesh};
+    expected.insert(c.first.beside.begin(), c.first.beside.end());
+    expected.insert(c.second.beside.begin(), c.second.beside.end());
+    EXPECT_EQ(expected.size(), 2 + c.first.beside.size() + c.second.beside.size());
+    EXPECT_EQ(entriesOf(folder), expected);
+    expectExportIntact(folder, c.first, 2);
+    expectExportIntact(folder, c.second, 3);
+    removeFolder(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ExportCollisionTest,
+    ::testing::Values(
+        CollisionCase{"GltfCjk",
+                      {"地球.gltf", {"地球.bin", "地球.png"}, {"地球.bin", "地球.png"}, true},
+                      {"月亮.gltf", {"月亮.bin", "月亮.png"}, {"月亮.bin", "月亮.png"}, true}},
+        CollisionCase{"GltfSpace",
+                      {"sphere 1.gltf",
+                       {"sphere 1.bin", "sphere 1.png"},
+                       {"sphere%201.bin", "sphere%201.png"},
+                       false},
+                      {"sphere_1.gltf",
+                       {"sphere_1.bin", "sphere_1.png"},
+                       {"sphere_1.bin", "sphere_1.png"},
+                       true}},
+        // A reader that took the URI "100%25.bin" as a name would open the other's buffer.
+        CollisionCase{
+            "GltfPercent",
+            {"100%.gltf", {"100%.bin", "100%.png"}, {"100%25.bin", "100%25.png"}, false},
+            {"100%25.gltf", {"100%25.bin", "100%25.png"}, {"100%2525.bin", "100%2525.png"}, false}},
+        CollisionCase{"ObjCjk",
+                      {"地球.obj", {"地球.mtl", "地球.png"}, {"地球.mtl", "地球.png"}, true},
+                      {"月亮.obj", {"月亮.mtl", "月亮.png"}, {"月亮.mtl", "月亮.png"}, true}},
+        CollisionCase{"ObjSpace",
+                      {"sphere 1.obj",
+                       {"sphere%201.mtl", "sphere%201.png"},
+                       {"sphere%201.mtl", "sphere%201.png"},
+                       true},
+                      {"sphere_1.obj",
+                       {"sphere_1.mtl", "sphere_1.png"},
+                       {"sphere_1.mtl", "sphere_1.png"},
+                       true}},
+        CollisionCase{
+            "ObjPercent",
+            {"100%.obj", {"100%25.mtl", "100%25.png"}, {"100%25.mtl", "100%25.png"}, true},
+            {"100%25.obj",
+             {"100%2525.mtl", "100%2525.png"},
+             {"100%2525.mtl", "100%2525.png"},
+             true}},
+        CollisionCase{"PlyCjk",
+                      {"地球.ply", {"地球.png"}, {"地球.png"}, true},
+                      {"月亮.ply", {"月亮.png"}, {"月亮.png"}, true}},
+        CollisionCase{"PlySpaceAndHash",
+                      {"sphere #1.ply", {"sphere%20%231.png"}, {"sphere%20%231.png"}, true},
+                      {"sphere__1.ply", {"sphere__1.png"}, {"sphere__1.png"}, true}}),
+    [](const ::testing::TestParamInfo<CollisionCase>& info) { return info.param.name; });
 
 // The numbers after `tag` in assimp's XML dump, up to the tag's end: every node's Matrix4 (rows
 // first), or the first mesh's Positions.

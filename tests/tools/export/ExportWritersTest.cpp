@@ -229,10 +229,54 @@ INSTANTIATE_TEST_SUITE_P(Builds, ExportWritersTest, ::testing::ValuesIn(builds),
                              return info.param.name;
                          });
 
-TEST(ExportSidecarTest, NamesAreTheirOwnUris) {
-    EXPECT_EQ(sidecarName("sphere-1_a.b", "bin"), "sphere-1_a.b.bin");
-    EXPECT_EQ(sidecarName("my mesh#1%?", "png"), "my_mesh_1__.png");
-    EXPECT_EQ(sidecarName("\xC3\xA9", "bin"), "__.bin");
+struct BesideName {
+    const char* file;  // the stem and the extension, as the mesh's name gives them
+    const char* uri;   // a .gltf's reference to it
+    const char* token; // OBJ's and PLY's reference to it, and the file's name then
+};
+
+const BesideName besideNames[] = {
+    {"sphere-1_a.b~.bin", "sphere-1_a.b~.bin", "sphere-1_a.b~.bin"},
+    {"地球.bin", "地球.bin", "地球.bin"},
+    {"sphere 1.png", "sphere%201.png", "sphere%201.png"},
+    {"sphere_1.png", "sphere_1.png", "sphere_1.png"},
+    {"a mesh #1.mtl", "a%20mesh%20%231.mtl", "a%20mesh%20%231.mtl"},
+    {"100%.png", "100%25.png", "100%25.png"},
+    {"100%25.png", "100%2525.png", "100%2525.png"},
+    {"a\\b.png", "a%5Cb.png", "a%5Cb.png"},
+    {"tab\there\nline\r\x7F.png", "tab%09here%0Aline%0D%7F.png", "tab%09here%0Aline%0D%7F.png"},
+    {"\x01\x1F.mtl", "%01%1F.mtl", "%01%1F.mtl"},
+    // What a URI reserves, and what a token keeps as it is.
+    {"my?mesh&[1]:\"x\".bin", "my%3Fmesh%26%5B1%5D%3A%22x%22.bin", "my?mesh&[1]:\"x\".bin"},
+    // UTF-8 that is not well formed (Latin-1, a cut character, an overlong '/', a surrogate),
+    // and a control character beyond ASCII: escaped in a URI, whose JSON must be UTF-8.
+    {"caf\xE9.bin", "caf%E9.bin", "caf\xE9.bin"},
+    {"\xE5\x9C.bin", "%E5%9C.bin", "\xE5\x9C.bin"},
+    {"\xC0\xAF\xED\xA0\x80.bin", "%C0%AF%ED%A0%80.bin", "\xC0\xAF\xED\xA0\x80.bin"},
+    {"\xC2\x85\xC2\xA0.bin", "%C2%85\xC2\xA0.bin", "\xC2\x85\xC2\xA0.bin"},
+    {"\xF0\x9F\x8C\x8D.png", "\xF0\x9F\x8C\x8D.png", "\xF0\x9F\x8C\x8D.png"},
+};
+
+TEST(ExportBesideNameTest, EscapedAsEachReferenceNeeds) {
+    for (const BesideName& c : besideNames) {
+        EXPECT_EQ(uriReference(c.file), c.uri) << c.file;
+        EXPECT_EQ(tokenSafeName(c.file), c.token) << c.file;
+    }
+}
+
+// Names that differ, only in bytes that are escaped or in the escapes' own text, give names
+// that differ.
+TEST(ExportBesideNameTest, DifferentNamesStayDifferent) {
+    const std::vector<std::string> names = {
+        "地球.bin", "月亮.bin",  "______.bin",  "sphere 1.bin", "sphere_1.bin", "sphere%201.bin",
+        "a#1.bin",  "a%231.bin", "a\\1.bin",    "a%5C1.bin",    "a%5c1.bin",    "a\t1.bin",
+        "a\n1.bin", "a\x7F.bin", "caf\xE9.bin", "caf%E9.bin"};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        for (std::size_t j = i + 1; j < names.size(); ++j) {
+            EXPECT_NE(uriReference(names[i]), uriReference(names[j])) << names[i] << names[j];
+            EXPECT_NE(tokenSafeName(names[i]), tokenSafeName(names[j])) << names[i] << names[j];
+        }
+    }
 }
 
 } // namespace

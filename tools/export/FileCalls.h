@@ -3,9 +3,10 @@
 // The calls for putting a file in place that differ between systems, relative to folders held
 // open. Each system has its own implementation file, chosen in CMake.
 
-// Renames `from` to `to` (each in the folder open as its descriptor) unless `to` exists: then
-// false with errno EEXIST, and nothing changed. False with errno set on any other failure.
-bool renameWithoutReplacing(int fromFolder, const char* from, int toFolder, const char* to);
+// Renames `from` to `to` (each in the folder open as its descriptor) in one call that never
+// replaces: 1 when done; 0 when refused, with errno set (EEXIST where `to` exists); -1 where the
+// system or the file system has no such call, with nothing changed.
+int renameExclusive(int fromFolder, const char* from, int toFolder, const char* to);
 
 // Gives the file open as `to` the extended attributes of the file open as `from`, as far as
 // the file system and the process's rights allow (as cp --preserve=xattr does, silently).

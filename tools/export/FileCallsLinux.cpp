@@ -2,28 +2,18 @@
 
 #include <fcntl.h>
 #include <stdio.h>
-#include <sys/stat.h>
 #include <sys/xattr.h>
 
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
-bool renameWithoutReplacing(int fromFolder, const char* from, int toFolder, const char* to) {
+int renameExclusive(int fromFolder, const char* from, int toFolder, const char* to) {
     if (renameat2(fromFolder, from, toFolder, to, RENAME_NOREPLACE) == 0) {
-        return true;
+        return 1;
     }
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
-        return false;
-    }
-    // A file system without the flag (FUSE ones, some network ones): the name is looked at just
-    // before the rename, which leaves a moment in which another process's new file is replaced.
-    struct stat info {};
-    if (fstatat(toFolder, to, &info, AT_SYMLINK_NOFOLLOW) == 0) {
-        errno = EEXIST;
-        return false;
-    }
-    return renameat(fromFolder, from, toFolder, to) == 0;
+    // FUSE and some network file systems refuse the flag itself.
+    return errno == EINVAL || errno == ENOSYS || errno == ENOTSUP ? -1 : 0;
 }
 
 void copyExtendedAttributes(int from, int to) {

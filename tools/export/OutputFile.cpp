@@ -204,6 +204,30 @@ bool linksRefused(int error) {
            error == EXDEV;
 }
 
+// Renames `from` to `to` unless `to` exists: then false with errno EEXIST and nothing changed.
+// Where there is no call for that, a link fails as well where the name exists (and the old name
+// then goes); where the file system has no hard links either, the name is looked at just
+// before a plain rename, which leaves a moment in which another process's new file is replaced.
+bool renameWithoutReplacing(int fromFolder, const char* from, int toFolder, const char* to) {
+    const int exclusive = renameExclusive(fromFolder, from, toFolder, to);
+    if (exclusive >= 0) {
+        return exclusive == 1;
+    }
+    if (linkat(fromFolder, from, toFolder, to, 0) == 0) {
+        unlinkat(fromFolder, from, 0);
+        return true;
+    }
+    if (errno == EEXIST) {
+        return false;
+    }
+    struct stat info {};
+    if (fstatat(toFolder, to, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return renameat(fromFolder, from, toFolder, to) == 0;
+}
+
 // Whether the folder's file system takes two names for one (case-insensitive ones such as vfat,
 // and macOS's, which also folds Unicode forms): one is made in a hidden folder of its own and the
 // other looked for there. False where that cannot be tried; then a name still free is only ever

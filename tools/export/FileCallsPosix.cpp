@@ -1,4 +1,5 @@
 #include "FileCalls.h"
+
 // No such call in POSIX: the caller links or looks first.
 int renameExclusive(int /*fromFolder*/, const char* /*from*/, int /*toFolder*/,
                     const char* /*to*/) {

@@ -1,5 +1,7 @@
 #include "ByteSink.h"
 
+#include "MessageText.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,10 +15,13 @@ constexpr std::size_t kDirectWrite = std::size_t{64} << 10;
 // Large blocks are written in slices, so that progress moves during the export's longest writes.
 constexpr std::size_t kSlice = std::size_t{64} << 20;
 
+// A progress line is on the terminal without its end: a message must start on a line of its own.
+bool progressLineOpen = false;
+
 } // namespace
 
 Progress::Progress(std::string label)
-    : label_(std::move(label)), start_(std::chrono::steady_clock::now()), shown_(start_),
+    : label_(printable(label)), start_(std::chrono::steady_clock::now()), shown_(start_),
       terminal_(isatty(STDERR_FILENO) == 1) {}
 
 void Progress::advance(std::uint64_t bytes) {
@@ -30,6 +35,7 @@ void Progress::advance(std::uint64_t bytes) {
     }
     shown_ = now;
     showing_ = true;
+    progressLineOpen = true;
     // A total that is only an estimate (OBJ's) must not show more than is done.
     const double percent =
         std::min(99.0, 100.0 * static_cast<double>(done_) / static_cast<double>(total_));
@@ -42,11 +48,38 @@ void Progress::finish() {
         std::fprintf(stderr, "\ricosphere-export: %s 100%%\n", label_.c_str());
         std::fflush(stderr);
         showing_ = false;
+        progressLineOpen = false;
     }
 }
 
-ByteSink::ByteSink(std::FILE* stream, Progress* progress) : stream_(stream), progress_(progress) {
-    std::setvbuf(stream_, nullptr, _IOFBF, kStreamBuffer);
+void Progress::endOpenLine() {
+    if (progressLineOpen) {
+        std::fputc('\n', stderr);
+        progressLineOpen = false;
+    }
+}
+
+// Measured at level 20 to a file: 4096-byte writes before (the size was ignored), the header in
+// one write and the meshes' chunks in writes of a megabyte after.
+ByteSink::ByteSink(std::FILE* stream, Progress* progress)
+    : stream_(stream), progress_(progress), buffer_(new char[kStreamBuffer]) {
+    std::setvbuf(stream_, buffer_.get(), _IOFBF, kStreamBuffer);
+}
+
+// The buffer goes with the sink: nothing of it may stay in the stream.
+ByteSink::~ByteSink() {
+    std::fflush(stream_);
+}
+
+bool ByteSink::finish() {
+    errno = 0;
+    if (error_ == 0 && std::fflush(stream_) != 0) {
+        error_ = errno != 0 ? errno : EIO;
+    }
+    if (error_ == 0 && progress_ != nullptr) {
+        progress_->finish();
+    }
+    return error_ == 0;
 }
 
 void ByteSink::write(const void* data, std::size_t size) {

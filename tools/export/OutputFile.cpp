@@ -1,5 +1,6 @@
 #include "OutputFile.h"
 
+#include "MessageText.h"
 #include "UnnamedTemporary.h"
 
 #include <fcntl.h>
@@ -34,11 +35,7 @@ TemporarySlot temporarySlots[8];
 // Only async-signal-safe calls: unlink, then the signal's usual end (the handler was installed
 // with SA_RESETHAND, so raise() ends the process once the handler returns).
 extern "C" void removeTemporaries(int signal) {
-    for (TemporarySlot& slot : temporarySlots) {
-        if (slot.used.load(std::memory_order_acquire)) {
-            unlink(slot.path);
-        }
-    }
+    removeUncommittedFiles();
     raise(signal);
 }
 
@@ -150,6 +147,14 @@ std::string hiddenName(const std::string& target, int attempt) {
 
 } // namespace
 
+void removeUncommittedFiles() {
+    for (TemporarySlot& slot : temporarySlots) {
+        if (slot.used.load(std::memory_order_acquire)) {
+            unlink(slot.path);
+        }
+    }
+}
+
 std::string folderPart(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -166,7 +171,7 @@ std::string stemOf(const std::string& path) {
 }
 
 std::string cannotWrite(const std::string& path, const std::string& reason) {
-    return "cannot write " + path + ": " + reason;
+    return "cannot write " + printable(path) + ": " + reason;
 }
 
 OutputTarget outputTarget(const std::string& path) {

@@ -93,6 +93,10 @@ private:
     std::string error_;
 };
 
+// Removes every temporary file not yet committed; async-signal-safe (for a signal or out-of-memory
+// handler).
+void removeUncommittedFiles();
+
 // Commits the files in order, all or none: after a failure the ones committed are withdrawn.
 // SIGINT, SIGTERM and SIGHUP wait until all are in place. False with `error` set.
 bool commitTogether(const std::vector<OutputFile*>& files, std::string& error);

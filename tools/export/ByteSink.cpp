@@ -59,8 +59,8 @@ void Progress::endOpenLine() {
     }
 }
 
-// Measured at level 20 to a file: 4096-byte writes before (the size was ignored), the header in
-// one write and the meshes' chunks in writes of a megabyte after.
+// Measured with strace at level 20: the texture's 18,186 bytes now go in one write, not 16,384
+// and 1,802 as with glibc's own buffer (the meshes' megabyte chunks bypass the buffer either way).
 ByteSink::ByteSink(std::FILE* stream, Progress* progress)
     : stream_(stream), progress_(progress), buffer_(new char[kStreamBuffer]) {
     std::setvbuf(stream_, buffer_.get(), _IOFBF, kStreamBuffer);

@@ -34,9 +34,14 @@ int report(const std::string& message, int status) {
     return status;
 }
 
+// "1.5 GiB", or below a gibibyte "20 MiB".
 std::string gibibytes(std::uint64_t bytes) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f GiB", static_cast<double>(bytes) / (1 << 30));
+    if (bytes < (std::uint64_t{1} << 30)) {
+        std::snprintf(text, sizeof text, "%.0f MiB", static_cast<double>(bytes) / (1 << 20));
+    } else {
+        std::snprintf(text, sizeof text, "%.1f GiB", static_cast<double>(bytes) / (1 << 30));
+    }
     return text;
 }
 

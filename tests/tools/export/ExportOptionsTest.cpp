@@ -186,10 +186,7 @@ TEST(ExportOptionsTest, PrintableKeepsTextOnOneLine) {
         {"\x01\x1F\x7F", "\\x01\\x1F\\x7F"},
         {"\x1B]0;title\x07", "\\x1B]0;title\\x07"},
         // U+009B (CSI) and U+0085 (next line) are controls; U+00A0 and a lone 0xC2 are not.
-        {"\xC2\x9B"
-         "2J",
-         "\\xC2\\x9B"
-         "2J"},
+        {"\xC2\x9B[2J", "\\xC2\\x9B[2J"},
         {"x\xC2\x85", "x\\xC2\\x85"},
         {"\xC2\xA0", "\xC2\xA0"},
         {"\xC2", "\xC2"},

@@ -244,7 +244,7 @@ std::string usageText() {
            level(false, MeshFormat::glb) + " flat, 1.." + level(true, MeshFormat::glb) +
            " smooth.\n"
            "               The sphere needs about 4 KB x N^2 of memory flat, 1 KB x N^2\n"
-           "               smooth, and the machine must have it.\n"
+           "               smooth, and the process must be able to have it.\n"
            "  --radius R   sphere radius, 1e-19..1e19 (default 1)\n"
            "  --smooth     shared vertices, normals from the centre (default: flat faces)\n"
            "  --z-up       obj and ply in the library's frame, poles on Z (default: Y up)\n"

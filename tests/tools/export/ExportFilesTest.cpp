@@ -5,6 +5,7 @@
 #include "ProcessTools.h"
 #include "TemplatePainter.h"
 #include "TestFiles.h"
+#include <icosphere/BuildSizes.h>
 #include <icosphere/Icosphere.h>
 
 #include <dirent.h>
@@ -582,7 +583,8 @@ TEST(ExportProgressFailureTest, NeverCompleteWhenTheWriteFails) {
         };
         const TerminalRun run =
             runOnTerminal({"--level", "1000", "--smooth", "-o", output}, false, how);
-        if (run.exited && run.status == 1 && run.terminal.find("needs about") != std::string::npos) {
+        if (run.exited && run.status == 1 &&
+            run.terminal.find("needs about") != std::string::npos) {
             removeFolder(folder);
             GTEST_SKIP() << "the machine has not the memory for level 1000: " << run.terminal;
         }
@@ -591,8 +593,8 @@ TEST(ExportProgressFailureTest, NeverCompleteWhenTheWriteFails) {
         const std::string shown = "\ricosphere-export: writing " + output + "   0%";
         const std::string failed =
             "icosphere-export: cannot write " + output + ": No space left on device\r\n";
-        EXPECT_NE(run.terminal.find(shown), std::string::npos) << "no progress shown: "
-                                                               << run.terminal;
+        EXPECT_NE(run.terminal.find(shown), std::string::npos)
+            << "no progress shown: " << run.terminal;
         EXPECT_EQ(run.terminal.find("100%"), std::string::npos) << run.terminal;
         ASSERT_GT(run.terminal.size(), failed.size()) << run.terminal;
         EXPECT_EQ(run.terminal.substr(run.terminal.size() - failed.size() - 2), "\r\n" + failed)
@@ -1186,6 +1188,129 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(InterruptCase{"Interrupt", SIGINT}, InterruptCase{"Terminate", SIGTERM},
                       InterruptCase{"HangUp", SIGHUP}, InterruptCase{"Kill", SIGKILL}),
     [](const ::testing::TestParamInfo<InterruptCase>& info) { return info.param.name; });
+
+// The exporter under `ulimit FLAG KIB` (-v: address space, -d: data segment), in `folder`.
+ExitResult runLimited(const std::string& flag, std::uint64_t kib,
+                      const std::vector<std::string>& arguments, const std::string& folder) {
+    std::vector<std::string> shell = {
+        "-c", "ulimit " + flag + " " + std::to_string(kib) + " && exec \"$0\" \"$@\"",
+        EXPORT_PROGRAM};
+    shell.insert(shell.end(), arguments.begin(), arguments.end());
+    return run("/bin/sh", shell, folder);
+}
+
+struct MemoryCase {
+    const char* name;
+    const char* flag;  // of ulimit
+    const char* limit; // as the message names it
+};
+
+class ExportMemoryTest : public ::testing::TestWithParam<MemoryCase> {
+protected:
+    void SetUp() override {
+#if defined(__SANITIZE_ADDRESS__)
+        GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space: no limit fits";
+#endif
+    }
+};
+
+// A level the limit cannot hold is refused before anything is built, naming the limit.
+TEST_P(ExportMemoryTest, RefusedUpFrontNamingTheLimit) {
+    const MemoryCase& c = GetParam();
+    const std::string folder = makeFolder("memory");
+    const ExitResult result =
+        runLimited(c.flag, 400000, {"--level", "500", "-o", folder + "/big.ply"}, folder);
+    ASSERT_TRUE(result.exited) << e2e::describeExit(result);
+    EXPECT_EQ(result.status, 1);
+    ASSERT_EQ(result.errorLines.size(), 1u) << e2e::formatConsole(result);
+    const std::string& line = result.errorLines[0];
+    EXPECT_EQ(line.rfind("icosphere-export: level 500 needs about 977 MiB of memory for the "
+                         "sphere, more than the ",
+                         0),
+              0u)
+        << line;
+    EXPECT_NE(line.find(std::string(" left under the ") + c.limit +
+                        "; raise the limit or try a smaller level"),
+              std::string::npos)
+        << line;
+    EXPECT_TRUE(entriesOf(folder).empty());
+    removeFolder(folder);
+}
+
+// An allocation that fails past the check (the limit found where the check just lets the level
+// through, with nothing to spare for the allocator's own pages and the writer's buffers) ends
+// with one line and status 1, and nothing is left.
+TEST_P(ExportMemoryTest, AllocationFailureIsOneLine) {
+    const MemoryCase& c = GetParam();
+    const std::string folder = makeFolder("memory");
+    const int level = 60;
+    const std::vector<std::string> arguments = {"--level", std::to_string(level), "-o",
+                                                folder + "/s.ply"};
+    const std::uint64_t need = icosphere::buildSizes(level, false).peakBytes >> 10;
+    const auto refused = [&](std::uint64_t kib) {
+        const ExitResult result = runLimited(c.flag, kib, arguments, folder);
+        for (const std::string& name : entriesOf(folder)) {
+            unlink((folder + "/" + name).c_str());
+        }
+        return result.exited && result.status == 1 && result.errorLines.size() == 1 &&
+               result.errorLines[0].find(" needs about ") != std::string::npos;
+    };
+    // Below the sphere's own size every limit is refused; 256 MiB more passes the check.
+    std::uint64_t low = need;
+    std::uint64_t high = need + (256u << 10);
+    ASSERT_TRUE(refused(low));
+    ASSERT_FALSE(refused(high));
+    while (high - low > 4) {
+        const std::uint64_t middle = low + (high - low) / 2;
+        (refused(middle) ? low : high) = middle;
+    }
+    const ExitResult result = runLimited(c.flag, high, arguments, folder);
+    ASSERT_TRUE(result.exited) << e2e::describeExit(result);
+    EXPECT_EQ(result.status, 1) << e2e::formatConsole(result);
+    EXPECT_EQ(result.errorLines,
+              std::vector<std::string>{"icosphere-export: out of memory for level 60 (about 14 "
+                                       "MiB); try a smaller level"})
+        << "limit " << high << " KiB";
+    EXPECT_TRUE(entriesOf(folder).empty());
+    removeFolder(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, ExportMemoryTest,
+    ::testing::Values(MemoryCase{"AddressSpace", "-v", "address-space limit (ulimit -v)"},
+                      MemoryCase{"DataSegment", "-d", "data limit (ulimit -d)"}),
+    [](const ::testing::TestParamInfo<MemoryCase>& info) { return info.param.name; });
+
+// Once the files are in place the export has succeeded, whatever comes: a SIGINT sent the moment
+// the mesh appears (the sphere's 350 MB are still being given back) does not change its status.
+TEST(ExportSignalTest, FinishedExportEndsWithZero) {
+    const std::string folder = makeFolder("signal_after");
+    const std::string mesh = folder + "/s.ply";
+    e2e::LaunchOptions options;
+    options.program = EXPORT_PROGRAM;
+    options.arguments = {"--level", "300", "-o", mesh};
+    options.workingDirectory = folder;
+    e2e::ConsoleProcess process;
+    ASSERT_TRUE(process.start(options)) << process.error();
+    const auto deadline = std::chrono::steady_clock::now() + kTimeout;
+    struct stat info {};
+    while (lstat(mesh.c_str(), &info) != 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(Millis(1));
+    }
+    // Still running, not yet a zombie: the signal reaches the process itself.
+    const std::vector<unsigned char> state =
+        readFile("/proc/" + std::to_string(process.pid()) + "/stat");
+    const std::string stat(state.begin(), state.end());
+    const std::size_t name = stat.rfind(')');
+    ASSERT_TRUE(name != std::string::npos && stat.compare(name, 4, ") Z ") != 0)
+        << "the export ended before the signal: " << stat.substr(0, 60);
+    ASSERT_EQ(kill(process.pid(), SIGINT), 0);
+    const ExitResult result = process.waitForExit(kTimeout);
+    ASSERT_TRUE(result.exited) << e2e::describeExit(result);
+    EXPECT_EQ(result.status, 0) << e2e::formatConsole(result);
+    EXPECT_EQ(entriesOf(folder), (std::set<std::string>{"s.ply", "s.png"}));
+    removeFolder(folder);
+}
 
 struct RadiusEdge {
     const char* name;

@@ -32,10 +32,10 @@ private:
 
 class ByteSink {
 public:
-    // `progress` may be null. The stream gets a buffer of a megabyte, the sink's own, for small
-    // writes; blocks of 64 KiB or more go straight from the caller's memory to the file
-    // descriptor. Nothing may be written to the stream after the sink is gone (it is flushed
-    // then); it may still be flushed and closed.
+    // `progress` may be null. Small writes gather in a buffer of a megabyte, the sink's own;
+    // blocks of 64 KiB or more go straight from the caller's memory. Both go to the stream's file
+    // descriptor, after whatever the stream held; the stream is the caller's again once the
+    // sink is gone (whose end writes what is left).
     ByteSink(std::FILE* stream, Progress* progress);
     ~ByteSink();
     ByteSink(const ByteSink&) = delete;
@@ -43,19 +43,22 @@ public:
 
     void write(const void* data, std::size_t size);
     void write(const std::string& text) { write(text.data(), text.size()); }
-    // Flushes the stream's buffer, then shows the progress complete; false with error() set
-    // when a write failed, and the progress is then not shown complete.
+    // Writes what is left in the buffer, then shows the progress complete; false with error()
+    // set when a write failed, and the progress is then not shown complete.
     bool finish();
     bool ok() const { return error_ == 0; }
     int error() const { return error_; } // errno of the first failed write, or 0
 
 private:
-    void writeDirect(const unsigned char* bytes, std::size_t size);
+    void flushBuffer();
+    void writeDirect(const unsigned char* bytes, std::size_t size, bool counted);
     void advance(std::size_t count);
 
     std::FILE* stream_;
     Progress* progress_;
-    // glibc ignores a size given without a buffer and allocates 4 KiB of its own.
-    std::unique_ptr<char[]> buffer_;
+    // Not the stream's: glibc ignores a buffer size given without a buffer (4 KiB writes), and
+    // one given to the stream would have to outlive every later use of it.
+    std::unique_ptr<unsigned char[]> buffer_;
+    std::size_t used_ = 0;
     int error_ = 0;
 };

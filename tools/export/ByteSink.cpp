@@ -53,6 +53,10 @@ void Progress::finish() {
     }
 }
 
+bool Progress::lineOpen() {
+    return progressLineOpen;
+}
+
 void Progress::endOpenLine() {
     if (progressLineOpen) {
         std::fputc('\n', stderr);

@@ -19,6 +19,7 @@ public:
     // Ends a progress line left open by an export that failed, so that the message after it
     // starts a line of its own.
     static void endOpenLine();
+    static bool lineOpen(); // a progress line waits for its end
 
 private:
     std::string label_;

@@ -93,8 +93,11 @@ std::size_t outOfMemoryLength = std::strlen(outOfMemoryLine);
 // Any allocation that fails ends the export with one line and status 1, leaving nothing: no
 // exception to unwind through half-written files, only async-signal-safe calls.
 void outOfMemory() {
-    ssize_t written = write(STDERR_FILENO, outOfMemoryLine, outOfMemoryLength);
-    static_cast<void>(written);
+    // Nothing is left to do when standard error refuses the line.
+    if (Progress::lineOpen() && write(STDERR_FILENO, "\n", 1) < 0) {
+    }
+    if (write(STDERR_FILENO, outOfMemoryLine, outOfMemoryLength) < 0) {
+    }
     removeUncommittedFiles();
     _exit(1);
 }

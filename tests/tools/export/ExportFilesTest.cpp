@@ -1283,33 +1283,37 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Once the files are in place the export has succeeded, whatever comes: a SIGINT sent the moment
 // the mesh appears (the sphere's 350 MB are still being given back) does not change its status.
+// A run that ended before the signal could reach it proves nothing and is tried again.
 TEST(ExportSignalTest, FinishedExportEndsWithZero) {
-    const std::string folder = makeFolder("signal_after");
-    const std::string mesh = folder + "/s.ply";
-    e2e::LaunchOptions options;
-    options.program = EXPORT_PROGRAM;
-    options.arguments = {"--level", "300", "-o", mesh};
-    options.workingDirectory = folder;
-    e2e::ConsoleProcess process;
-    ASSERT_TRUE(process.start(options)) << process.error();
-    const auto deadline = std::chrono::steady_clock::now() + kTimeout;
-    struct stat info {};
-    while (lstat(mesh.c_str(), &info) != 0 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(Millis(1));
+    bool signalled = false;
+    for (int attempt = 0; attempt < 3 && !signalled; ++attempt) {
+        const std::string folder = makeFolder("signal_after");
+        const std::string mesh = folder + "/s.ply";
+        e2e::LaunchOptions options;
+        options.program = EXPORT_PROGRAM;
+        options.arguments = {"--level", "300", "-o", mesh};
+        options.workingDirectory = folder;
+        e2e::ConsoleProcess process;
+        ASSERT_TRUE(process.start(options)) << process.error();
+        const auto deadline = std::chrono::steady_clock::now() + kTimeout;
+        struct stat info {};
+        while (lstat(mesh.c_str(), &info) != 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(Millis(1));
+        }
+        // Still running, not yet a zombie: the signal reaches the process itself.
+        const std::vector<unsigned char> state =
+            readFile("/proc/" + std::to_string(process.pid()) + "/stat");
+        const std::string stat(state.begin(), state.end());
+        const std::size_t name = stat.rfind(')');
+        signalled = name != std::string::npos && stat.compare(name, 4, ") Z ") != 0 &&
+                    kill(process.pid(), SIGINT) == 0;
+        const ExitResult result = process.waitForExit(kTimeout);
+        ASSERT_TRUE(result.exited) << e2e::describeExit(result);
+        EXPECT_EQ(result.status, 0) << e2e::formatConsole(result);
+        EXPECT_EQ(entriesOf(folder), (std::set<std::string>{"s.ply", "s.png"}));
+        removeFolder(folder);
     }
-    // Still running, not yet a zombie: the signal reaches the process itself.
-    const std::vector<unsigned char> state =
-        readFile("/proc/" + std::to_string(process.pid()) + "/stat");
-    const std::string stat(state.begin(), state.end());
-    const std::size_t name = stat.rfind(')');
-    ASSERT_TRUE(name != std::string::npos && stat.compare(name, 4, ") Z ") != 0)
-        << "the export ended before the signal: " << stat.substr(0, 60);
-    ASSERT_EQ(kill(process.pid(), SIGINT), 0);
-    const ExitResult result = process.waitForExit(kTimeout);
-    ASSERT_TRUE(result.exited) << e2e::describeExit(result);
-    EXPECT_EQ(result.status, 0) << e2e::formatConsole(result);
-    EXPECT_EQ(entriesOf(folder), (std::set<std::string>{"s.ply", "s.png"}));
-    removeFolder(folder);
+    EXPECT_TRUE(signalled) << "every export ended before the signal could reach it";
 }
 
 struct RadiusEdge {

@@ -1,22 +1,28 @@
 #include "ByteSink.h"
 
+#include "MessageText.h"
+
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
-constexpr std::size_t kStreamBuffer = std::size_t{1} << 20;
+constexpr std::size_t kBuffer = std::size_t{1} << 20;
 // Blocks from this size on skip the stream's buffer: one copy fewer.
 constexpr std::size_t kDirectWrite = std::size_t{64} << 10;
 // Large blocks are written in slices, so that progress moves during the export's longest writes.
 constexpr std::size_t kSlice = std::size_t{64} << 20;
 
+// A progress line is on the terminal without its end: a message must start on a line of its own.
+bool progressLineOpen = false;
+
 } // namespace
 
 Progress::Progress(std::string label)
-    : label_(std::move(label)), start_(std::chrono::steady_clock::now()), shown_(start_),
+    : label_(printable(label)), start_(std::chrono::steady_clock::now()), shown_(start_),
       terminal_(isatty(STDERR_FILENO) == 1) {}
 
 void Progress::advance(std::uint64_t bytes) {
@@ -30,6 +36,7 @@ void Progress::advance(std::uint64_t bytes) {
     }
     shown_ = now;
     showing_ = true;
+    progressLineOpen = true;
     // A total that is only an estimate (OBJ's) must not show more than is done.
     const double percent =
         std::min(99.0, 100.0 * static_cast<double>(done_) / static_cast<double>(total_));
@@ -42,33 +49,75 @@ void Progress::finish() {
         std::fprintf(stderr, "\ricosphere-export: %s 100%%\n", label_.c_str());
         std::fflush(stderr);
         showing_ = false;
+        progressLineOpen = false;
     }
 }
 
-ByteSink::ByteSink(std::FILE* stream, Progress* progress) : stream_(stream), progress_(progress) {
-    std::setvbuf(stream_, nullptr, _IOFBF, kStreamBuffer);
+bool Progress::lineOpen() {
+    return progressLineOpen;
+}
+
+void Progress::endOpenLine() {
+    if (progressLineOpen) {
+        std::fputc('\n', stderr);
+        progressLineOpen = false;
+    }
+}
+
+// Measured with strace: a level-3 OBJ on standard output now goes in one write of 57,956 bytes
+// and the texture in one of 18,186, where glibc's own buffer (a 1 MiB setvbuf without a buffer
+// was ignored) gave 57,344 + 612 and 16,384 + 1,802; the meshes' megabyte chunks bypass the
+// buffer either way.
+ByteSink::ByteSink(std::FILE* stream, Progress* progress)
+    : stream_(stream), progress_(progress), buffer_(new unsigned char[kBuffer]) {}
+
+// Nothing of the sink's buffer may stay behind: the stream is the caller's again.
+ByteSink::~ByteSink() {
+    flushBuffer();
+}
+
+bool ByteSink::finish() {
+    flushBuffer();
+    if (error_ == 0 && progress_ != nullptr) {
+        progress_->finish();
+    }
+    return error_ == 0;
 }
 
 void ByteSink::write(const void* data, std::size_t size) {
+    if (error_ != 0) {
+        return;
+    }
     const auto* bytes = static_cast<const unsigned char*>(data);
-    if (size >= kDirectWrite && error_ == 0) {
-        // Straight from the caller's memory to the file, past the stream's buffer.
-        if (std::fflush(stream_) != 0) {
-            error_ = errno != 0 ? errno : EIO;
-            return;
-        }
-        writeDirect(bytes, size);
+    if (size >= kDirectWrite || used_ + size > kBuffer) {
+        flushBuffer();
+    }
+    if (size >= kDirectWrite) {
+        // Straight from the caller's memory to the file, past the buffer.
+        writeDirect(bytes, size, true);
         return;
     }
-    errno = 0;
-    if (size > 0 && error_ == 0 && std::fwrite(bytes, 1, size, stream_) != size) {
-        error_ = errno != 0 ? errno : EIO;
-        return;
+    if (error_ == 0) {
+        std::memcpy(buffer_.get() + used_, bytes, size);
+        used_ += size;
+        advance(size);
     }
-    advance(size);
 }
 
-void ByteSink::writeDirect(const unsigned char* bytes, std::size_t size) {
+void ByteSink::flushBuffer() {
+    // Whatever the stream itself still holds goes first, in its place.
+    errno = 0;
+    if (error_ == 0 && std::fflush(stream_) != 0) {
+        error_ = errno != 0 ? errno : EIO;
+    }
+    if (error_ == 0 && used_ > 0) {
+        writeDirect(buffer_.get(), used_, false);
+    }
+    used_ = 0;
+}
+
+// `counted`: progress is advanced as the bytes go (buffered ones counted when they came).
+void ByteSink::writeDirect(const unsigned char* bytes, std::size_t size, bool counted) {
     const int descriptor = fileno(stream_);
     while (size > 0) {
         const ssize_t written = ::write(descriptor, bytes, size < kSlice ? size : kSlice);
@@ -82,7 +131,9 @@ void ByteSink::writeDirect(const unsigned char* bytes, std::size_t size) {
         const auto count = static_cast<std::size_t>(written);
         bytes += count;
         size -= count;
-        advance(count);
+        if (counted) {
+            advance(count);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 #include <icosphere/BuildSizes.h>
 #include <icosphere/Icosphere.h>
 
+#include "MessageText.h"
 #include "OutputFile.h"
 
 #include <cctype>
@@ -93,29 +94,29 @@ ParsedArguments finish(ExportOptions options, bool levelGiven, const std::string
                        const std::string& radiusText) {
     if (options.format == MeshFormat::none) {
         if (options.output.empty()) {
-            return failure("give --format obj|ply to write to standard output, or -o FILE");
+            return failure("give --format obj|ply|glb to write to standard output, or -o FILE");
         }
         options.format = formatFromName(options.output);
         if (options.format == MeshFormat::none) {
-            return failure("cannot tell the format of '" + options.output +
+            return failure("cannot tell the format of '" + printable(options.output) +
                            "': name it .obj, .ply, .gltf or .glb, or give --format");
         }
     }
-    if (options.output.empty() &&
-        (options.format == MeshFormat::gltf || options.format == MeshFormat::glb)) {
-        return failure(std::string(formatName(options.format)) +
-                       " needs an output file: give -o FILE");
+    // A .glb is one file and may go down a pipe; a .gltf refers to the files beside it.
+    if (options.output.empty() && options.format == MeshFormat::gltf) {
+        return failure("gltf cannot go to standard output, its .bin and .png go beside the file: "
+                       "give -o FILE, or --format glb for a single file");
     }
     // glTF is Y-up by definition: its node turns the model upright, whatever is asked.
     if (options.zUp && (options.format == MeshFormat::gltf || options.format == MeshFormat::glb)) {
         return failure("--z-up is for obj and ply; glTF is always Y-up");
     }
     if (levelGiven && (options.level < 1 || !fits(options.level, options.smooth, options.format))) {
-        return failure(levelRange(options) + " (got " + levelText + ")");
+        return failure(levelRange(options) + " (got " + printable(levelText) + ")");
     }
     if (!(options.radius >= icosphere::smallestRadius &&
           options.radius <= icosphere::largestRadius)) {
-        return failure("radius must be 1e-19..1e19 (got " + radiusText + ")");
+        return failure("radius must be 1e-19..1e19 (got " + printable(radiusText) + ")");
     }
     ParsedArguments parsed;
     parsed.ok = true;
@@ -194,7 +195,7 @@ ParsedArguments parseExportArguments(const std::vector<std::string>& arguments) 
             continue;
         }
         if (!takesValue) {
-            return failure("unknown option '" + arguments[i] + "' (see --help)");
+            return failure("unknown option '" + printable(arguments[i]) + "' (see --help)");
         }
         if (!hasValue) {
             if (i + 1 == arguments.size()) {
@@ -204,24 +205,26 @@ ParsedArguments parseExportArguments(const std::vector<std::string>& arguments) 
         }
         if (name == "--level") {
             if (!parseLevel(value, options.level)) {
-                return failure("level must be a whole number, not '" + value + "'");
+                return failure("level must be a whole number, not '" + printable(value) + "'");
             }
             levelGiven = true;
             levelText = value;
         } else if (name == "--radius") {
             if (!parseRadius(value, options.radius)) {
-                return failure("radius must be a number, not '" + value + "'");
+                return failure("radius must be a number, not '" + printable(value) + "'");
             }
             radiusText = value;
         } else if (name == "--format") {
             options.format = formatFromName("." + value);
             if (options.format == MeshFormat::none) {
-                return failure("unknown format '" + value + "': use obj, ply, gltf or glb");
+                return failure("unknown format '" + printable(value) +
+                               "': use obj, ply, gltf or glb");
             }
         } else if (value.empty()) {
             return failure("-o needs a file name");
         } else {
-            options.output = value;
+            // "-" is standard output, as in every Unix tool; a file of that name is "./-".
+            options.output = value == "-" ? std::string() : value;
         }
     }
     return finish(options, levelGiven, levelText, radiusText);
@@ -241,13 +244,14 @@ std::string usageText() {
            level(false, MeshFormat::glb) + " flat, 1.." + level(true, MeshFormat::glb) +
            " smooth.\n"
            "               The sphere needs about 4 KB x N^2 of memory flat, 1 KB x N^2\n"
-           "               smooth, and the machine must have it.\n"
+           "               smooth, and the process must be able to have it.\n"
            "  --radius R   sphere radius, 1e-19..1e19 (default 1)\n"
            "  --smooth     shared vertices, normals from the centre (default: flat faces)\n"
            "  --z-up       obj and ply in the library's frame, poles on Z (default: Y up)\n"
            "  --format F   obj (text), ply (binary), gltf (.gltf with .bin and .png beside\n"
            "               it) or glb; by default from the extension of FILE\n"
-           "  -o FILE      output file (default: standard output, obj and ply only)\n"
+           "  -o FILE      output file; - or none: standard output (obj, ply, glb; a file\n"
+           "               named - is ./-)\n"
            "  --help       this text\n"
            "The template texture comes as NAME.png beside an obj (with NAME.mtl), ply or\n"
            "gltf file, inside a glb. A file appears only once complete; a device or FIFO\n"

@@ -13,7 +13,7 @@ struct ExportOptions {
     bool smooth = false;
     bool zUp = false; // OBJ and PLY in the library's frame, poles on +-Z; by default Y up
     MeshFormat format = MeshFormat::none; // after parsing: never none
-    std::string output;                   // empty: standard output (obj and ply only)
+    std::string output;                   // empty: standard output (-o - or none; not gltf)
 };
 
 struct ParsedArguments {

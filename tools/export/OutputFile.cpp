@@ -1,6 +1,7 @@
 #include "OutputFile.h"
 
 #include "FileCalls.h"
+#include "MessageText.h"
 #include "UnnamedTemporary.h"
 
 #include <fcntl.h>
@@ -274,7 +275,7 @@ std::string stemOf(const std::string& path) {
 }
 
 std::string cannotWrite(const std::string& path, const std::string& reason) {
-    return "cannot write " + path + ": " + reason;
+    return "cannot write " + printable(path) + ": " + reason;
 }
 
 OutputTarget outputTarget(const std::string& path) {

@@ -1,18 +1,22 @@
 // icosphere-export: writes the icosphere mesh as OBJ, PLY, glTF or GLB (see --help).
+#include "AvailableMemory.h"
 #include "ByteSink.h"
 #include "ConsoleLineEnds.h"
 #include "ExportOptions.h"
 #include "MeshWriters.h"
+#include "MessageText.h"
 #include "OutputFile.h"
 #include "TemplatePng.h"
 #include <icosphere/Icosphere.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -24,35 +28,102 @@ namespace {
 constexpr std::uint64_t kTrianglesShownBuilding = 20'000'000;
 
 int report(const std::string& message, int status) {
+    Progress::endOpenLine();
     std::fprintf(stderr, "icosphere-export: %s\n", message.c_str());
     std::fflush(stderr);
     return status;
 }
 
-std::uint64_t physicalMemory() {
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    return pages > 0 && pageSize > 0 ? std::uint64_t(pages) * std::uint64_t(pageSize) : 0;
-}
-
+// "1.5 GiB", or below a gibibyte "20 MiB".
 std::string gibibytes(std::uint64_t bytes) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f GiB", static_cast<double>(bytes) / (1 << 30));
+    if (bytes < (std::uint64_t{1} << 30)) {
+        std::snprintf(text, sizeof text, "%.0f MiB", static_cast<double>(bytes) / (1 << 20));
+    } else {
+        std::snprintf(text, sizeof text, "%.1f GiB", static_cast<double>(bytes) / (1 << 30));
+    }
     return text;
 }
 
 // The sphere is held whole in memory (several arrays of it, see icosphere::buildSizes); a level
-// that needs more than the machine has would only end in swapping or the kernel's OOM killer,
-// so it is refused before anything is built or written.
+// that needs more than the process may have would only end in swapping, the kernel's OOM killer
+// or a failed allocation half-way, so it is refused before anything is built or written.
 bool memoryFits(const ExportOptions& options, std::string& error) {
     const std::uint64_t need = icosphere::buildSizes(options.level, options.smooth).peakBytes;
-    const std::uint64_t have = physicalMemory();
-    if (have == 0 || need <= have) {
+    const MemoryLimit limit = tightestMemoryLimit();
+    if (limit.kind == MemoryLimit::Kind::unknown || need <= limit.bytes) {
         return true;
     }
+    const std::string have = gibibytes(limit.bytes);
+    const char* remedy = "; try a smaller level";
+    std::string than;
+    switch (limit.kind) {
+    case MemoryLimit::Kind::physical:
+        than = "this machine's " + have;
+        break;
+    case MemoryLimit::Kind::available:
+        than = "the " + have + " this machine has available";
+        remedy = "; try a smaller level or free memory";
+        break;
+    case MemoryLimit::Kind::addressSpace:
+        than = "the " + have + " left under the address-space limit (ulimit -v)";
+        remedy = "; raise the limit or try a smaller level";
+        break;
+    case MemoryLimit::Kind::dataSegment:
+        than = "the " + have + " left under the data limit (ulimit -d)";
+        remedy = "; raise the limit or try a smaller level";
+        break;
+    case MemoryLimit::Kind::controlGroup:
+        than = "the " + have + " left in this process's cgroup (memory.max)";
+        remedy = "; raise its memory.max or try a smaller level";
+        break;
+    case MemoryLimit::Kind::unknown:
+        break;
+    }
     error = "level " + std::to_string(options.level) + " needs about " + gibibytes(need) +
-            " of memory for the sphere, more than this machine's " + gibibytes(have);
+            " of memory for the sphere, more than " + than + remedy;
     return false;
+}
+
+// The line an allocation failure ends with, made before anything is allocated for the sphere: the
+// handler may allocate nothing.
+char outOfMemoryLine[160] = "icosphere-export: out of memory\n";
+std::size_t outOfMemoryLength = std::strlen(outOfMemoryLine);
+
+// Any allocation that fails ends the export with one line and status 1, leaving nothing: no
+// exception to unwind through half-written files, only async-signal-safe calls.
+void outOfMemory() {
+    // Nothing is left to do when standard error refuses the line.
+    if (Progress::lineOpen() && write(STDERR_FILENO, "\n", 1) < 0) {
+    }
+    if (write(STDERR_FILENO, outOfMemoryLine, outOfMemoryLength) < 0) {
+    }
+    removeUncommittedFiles();
+    _exit(1);
+}
+
+void prepareOutOfMemoryLine(const ExportOptions& options) {
+    const std::uint64_t need = icosphere::buildSizes(options.level, options.smooth).peakBytes;
+    const int length = std::snprintf(
+        outOfMemoryLine, sizeof outOfMemoryLine,
+        "icosphere-export: out of memory for level %d (about %s); try a smaller level\n",
+        options.level, gibibytes(need).c_str());
+    outOfMemoryLength = length > 0 && std::size_t(length) < sizeof outOfMemoryLine
+                            ? std::size_t(length)
+                            : std::strlen(outOfMemoryLine);
+}
+
+// From the moment the files are put in place to the end, SIGINT, SIGTERM and SIGHUP wait, and the
+// end discards them: what remains (giving a large sphere's memory back takes most of a second at
+// level 1000) must not turn an export that succeeded into one a signal ended. Taken before the
+// commit, which holds them anyway, so that none slips in between.
+void holdSignalsToTheEnd() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaddset(&held, signal);
+    }
+    pthread_sigmask(SIG_BLOCK, &held, nullptr);
 }
 
 Icosphere buildSphere(const ExportOptions& options) {
@@ -111,7 +182,8 @@ bool filesDistinct(const ExportOptions& options, const OutputFile& mesh,
                                       formatName(options.format);
             error =
                 cannotWrite(options.output, what + " written beside it would be the same file") +
-                (other != options.output ? " (name it " + other + ")" : " (give -o another name)");
+                (other != options.output ? " (name it " + printable(other) + ")"
+                                         : " (give -o another name)");
             return false;
         }
     }
@@ -122,7 +194,7 @@ bool filesDistinct(const ExportOptions& options, const OutputFile& mesh,
 bool writeWhole(OutputFile& file, const void* data, std::size_t size, std::string& error) {
     ByteSink out(file.stream(), nullptr);
     out.write(data, size);
-    if (!out.ok()) {
+    if (!out.finish()) {
         error = cannotWrite(file.path(), std::strerror(out.error()));
     }
     return out.ok();
@@ -140,16 +212,30 @@ void writeMesh(ByteSink& out, const Icosphere& sphere, const ExportOptions& opti
     }
 }
 
-// OBJ and PLY to standard output: the bare mesh, with nothing beside it.
+// OBJ, PLY and GLB to standard output: the bare mesh, with nothing beside it (a GLB holds its
+// texture).
 int exportToStandardOutput(const ExportOptions& options) {
     Progress progress("writing to standard output");
     const Icosphere sphere = buildSphere(options);
-    progress.setTotal(streamBytes(sphere, options.format));
     ByteSink out(stdout, &progress);
-    writeMesh(out, sphere, options, {});
-    progress.finish();
-    const int error = !out.ok() ? out.error() : std::fflush(stdout) != 0 ? errno : 0;
-    return error == 0 ? 0 : report(cannotWrite("standard output", std::strerror(error)), 1);
+    if (options.format == MeshFormat::glb) {
+        const std::vector<unsigned char>& png = templatePng();
+        const std::string json = gltfJson(sphere, {}, png.size());
+        progress.setTotal(glbBytes(sphere, json, png.size()));
+        if (!writeGlb(out, sphere, json, png)) {
+            return report("level " + std::to_string(options.level) +
+                              " is too large for a .glb, whose length field is 32-bit",
+                          1);
+        }
+    } else {
+        progress.setTotal(streamBytes(sphere, options.format));
+        writeMesh(out, sphere, options, {});
+    }
+    if (!out.finish()) {
+        return report(cannotWrite("standard output", std::strerror(out.error())), 1);
+    }
+    holdSignalsToTheEnd();
+    return 0;
 }
 
 // OBJ and PLY to a file, with the template PNG beside it (and for OBJ the .mtl that names it).
@@ -188,8 +274,7 @@ int exportStream(const ExportOptions& options) {
     progress.setTotal(streamBytes(sphere, options.format));
     ByteSink out(mesh.stream(), &progress);
     writeMesh(out, sphere, options, textured ? (obj ? material : texture).name : std::string());
-    progress.finish();
-    if (!out.ok()) {
+    if (!out.finish()) {
         return report(cannotWrite(options.output, std::strerror(out.error())), 1);
     }
     std::string error;
@@ -203,6 +288,7 @@ int exportStream(const ExportOptions& options) {
         files = obj ? std::vector<OutputFile*>{&image, &mtl} : std::vector<OutputFile*>{&image};
     }
     files.push_back(&mesh);
+    holdSignalsToTheEnd();
     return commitTogether(files, error) ? 0 : report(error, 1);
 }
 
@@ -223,10 +309,10 @@ int exportGlb(const ExportOptions& options) {
                           " is too large for a .glb, whose length field is 32-bit",
                       1);
     }
-    progress.finish();
-    if (!out.ok()) {
+    if (!out.finish()) {
         return report(cannotWrite(options.output, std::strerror(out.error())), 1);
     }
+    holdSignalsToTheEnd();
     return file.commit() ? 0 : report(file.error(), 1);
 }
 
@@ -262,8 +348,7 @@ int exportGltf(const ExportOptions& options) {
     progress.setTotal(gltfBufferBytes(sphere));
     ByteSink binOut(bin.stream(), &progress);
     writeGltfBuffer(binOut, sphere);
-    progress.finish();
-    if (!binOut.ok()) {
+    if (!binOut.finish()) {
         return report(cannotWrite(bin.path(), std::strerror(binOut.error())), 1);
     }
     const std::string json = gltfJson(sphere, {buffer.name, texture.name}, png.size());
@@ -271,12 +356,14 @@ int exportGltf(const ExportOptions& options) {
         !writeWhole(gltf, json.data(), json.size(), error)) {
         return report(error, 1);
     }
+    holdSignalsToTheEnd();
     return commitTogether({&bin, &image, &gltf}, error) ? 0 : report(error, 1);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    std::set_new_handler(outOfMemory);
     keepConsoleLineEnds(); // the files written to stdout are binary
     const ParsedArguments parsed =
         parseExportArguments(std::vector<std::string>(argv + 1, argv + argc));
@@ -289,12 +376,19 @@ int main(int argc, char** argv) {
         return 0;
     }
     const ExportOptions& options = parsed.options;
+    prepareOutOfMemoryLine(options);
     std::string error;
     if (!memoryFits(options, error)) {
         return report(error, 1);
     }
-    if (options.output.empty() && options.format == MeshFormat::ply && isatty(STDOUT_FILENO) == 1) {
-        return report("binary PLY is not for a terminal: give -o FILE or redirect the output", 2);
+    const bool binary = options.format == MeshFormat::ply || options.format == MeshFormat::glb;
+    if (options.output.empty() && binary && isatty(STDOUT_FILENO) == 1) {
+        return report(std::string("binary ") + (options.format == MeshFormat::ply ? "PLY" : "GLB") +
+                          " is not for a terminal: give -o FILE or redirect the output",
+                      2);
+    }
+    if (options.output.empty()) {
+        return exportToStandardOutput(options);
     }
     switch (options.format) {
     case MeshFormat::gltf:
@@ -302,6 +396,6 @@ int main(int argc, char** argv) {
     case MeshFormat::glb:
         return exportGlb(options);
     default:
-        return options.output.empty() ? exportToStandardOutput(options) : exportStream(options);
+        return exportStream(options);
     }
 }

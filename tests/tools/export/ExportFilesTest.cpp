@@ -6,12 +6,14 @@
 #include "ProcessTools.h"
 #include "TemplatePainter.h"
 #include "TestFiles.h"
+#include <icosphere/BuildSizes.h>
 #include <icosphere/Icosphere.h>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -28,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -563,6 +566,61 @@ TEST(ExportStdoutTest, ObjGoesToStandardOutput) {
     removeFolder(folder);
 }
 
+// Standard output as the harness read it, its lines joined again (a last newline aside).
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+struct DashCase {
+    const char* format;
+    const char* start; // the first bytes of the format
+};
+
+class ExportDashTest : public ::testing::TestWithParam<DashCase> {};
+
+// "-o -" is standard output: the bytes of the export without -o arrive on the pipe, and no file
+// called "-" (nor "-.mtl", "-.png") appears. A .glb there is the file's every byte.
+TEST_P(ExportDashTest, DashIsStandardOutput) {
+    const DashCase& c = GetParam();
+    const std::string folder = makeFolder("dash");
+    const std::vector<std::string> arguments = {"--format", c.format, "--level", "5"};
+    std::vector<std::string> dash = arguments;
+    dash.insert(dash.end(), {"-o", "-"});
+    const ExitResult toDash = run(EXPORT_PROGRAM, dash, folder);
+    ASSERT_TRUE(toDash.exited && toDash.status == 0) << e2e::formatConsole(toDash);
+    EXPECT_TRUE(toDash.errorLines.empty()) << e2e::formatConsole(toDash);
+    const ExitResult toDefault = run(EXPORT_PROGRAM, arguments, folder);
+    ASSERT_TRUE(toDefault.exited && toDefault.status == 0) << e2e::formatConsole(toDefault);
+    const std::string bytes = joined(toDash.lines);
+    EXPECT_GT(bytes.size(), 30000u);
+    EXPECT_EQ(bytes.rfind(c.start, 0), 0u) << bytes.substr(0, 40);
+    EXPECT_TRUE(bytes == joined(toDefault.lines));
+    EXPECT_TRUE(entriesOf(folder).empty()) << *entriesOf(folder).begin();
+    if (std::string(c.format) == "glb") {
+        std::vector<std::string> toFile = arguments;
+        toFile.insert(toFile.end(), {"-o", folder + "/s.glb"});
+        const ExitResult written = run(EXPORT_PROGRAM, toFile, folder);
+        ASSERT_TRUE(written.exited && written.status == 0) << e2e::formatConsole(written);
+        const std::vector<unsigned char> file = readFile(folder + "/s.glb");
+        const std::string expected(file.begin(), file.end());
+        EXPECT_TRUE(bytes == expected || bytes == expected + "\n")
+            << bytes.size() << " bytes on the pipe, " << file.size() << " in the file";
+    }
+    removeFolder(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ExportDashTest,
+                         ::testing::Values(DashCase{"obj", "# icosphere-export"},
+                                           DashCase{"ply", "ply\nformat binary_little_endian"},
+                                           DashCase{"glb", "glTF"}),
+                         [](const ::testing::TestParamInfo<DashCase>& info) {
+                             return std::string(info.param.format);
+                         });
+
 struct TerminalRun {
     bool exited = false;
     int status = -1;
@@ -586,10 +644,20 @@ std::string readAll(int descriptor, Millis pause = Millis(0)) {
     }
 }
 
+// What runOnTerminal may change from its usual run.
+struct TerminalOptions {
+    std::string folder;            // the working directory; empty: this process's
+    bool outputOnTerminal = false; // standard output on the terminal too, not into the pipe
+    // Called once the program runs, with its pid and the terminal's side read here; returns what
+    // it read from the terminal.
+    std::function<std::string(pid_t, int)> whileRunning;
+};
+
 // The exporter with standard error on a terminal (a pseudo-terminal read here) and standard
 // output into a pipe. A slow reader leaves the pipe full for a second, then takes 64 KiB every
 // 10 ms, so that the export runs on for a while past its first second.
-TerminalRun runOnTerminal(std::vector<std::string> arguments, bool slowReader) {
+TerminalRun runOnTerminal(std::vector<std::string> arguments, bool slowReader,
+                          const TerminalOptions& how = {}) {
     TerminalRun run;
     int terminal = -1;
     int terminalSide = -1;
@@ -603,7 +671,11 @@ TerminalRun runOnTerminal(std::vector<std::string> arguments, bool slowReader) {
     std::vector<char*> argv = e2e::cStringArray(arguments);
     const pid_t pid = fork();
     if (pid == 0) {
-        e2e::setUpChild({SIGKILL, devNull, output[1], terminalSide, output[1], true});
+        e2e::setUpChild({SIGKILL, devNull, how.outputOnTerminal ? terminalSide : output[1],
+                         terminalSide, output[1], true});
+        if (!how.folder.empty() && chdir(how.folder.c_str()) != 0) {
+            _exit(126);
+        }
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -611,6 +683,7 @@ TerminalRun runOnTerminal(std::vector<std::string> arguments, bool slowReader) {
     close(terminalSide);
     close(output[1]);
     if (e2e::forkedParent(pid, devNull, error)) {
+        const std::string early = how.whileRunning ? how.whileRunning(pid, terminal) : "";
         if (slowReader) {
             std::this_thread::sleep_for(std::chrono::seconds(1));
         }
@@ -618,7 +691,7 @@ TerminalRun runOnTerminal(std::vector<std::string> arguments, bool slowReader) {
         int status = 0;
         run.exited = e2e::waitForChild(pid, kTimeout, &status) && WIFEXITED(status);
         run.status = run.exited ? WEXITSTATUS(status) : -1;
-        run.terminal = readAll(terminal);
+        run.terminal = early + readAll(terminal);
     } else {
         ADD_FAILURE() << error;
     }
@@ -686,6 +759,117 @@ INSTANTIATE_TEST_SUITE_P(
         ProgressCase{"PlySlowReader", {"--format", "ply", "--level", "40"}, true},
         ProgressCase{"Quick", {"--format", "obj", "--level", "10"}, false}),
     [](const ::testing::TestParamInfo<ProgressCase>& info) { return info.param.name; });
+
+// A tmpfs of 64 KiB mounted in the scratch folder, as a full disk; unmounted at the test's end.
+class FullFileSystem {
+public:
+    explicit FullFileSystem(const std::string& folder) : path_(folder + "/full") {
+        if (mkdir(path_.c_str(), 0755) != 0) {
+            error_ = std::strerror(errno);
+        } else if (mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=64k") != 0) {
+            error_ = std::string("mount -t tmpfs is not permitted here: ") + std::strerror(errno);
+        }
+    }
+    ~FullFileSystem() {
+        if (error_.empty()) {
+            umount2(path_.c_str(), MNT_DETACH);
+        }
+    }
+    FullFileSystem(const FullFileSystem&) = delete;
+    FullFileSystem& operator=(const FullFileSystem&) = delete;
+    const std::string& path() const { return path_; }
+    const std::string& error() const { return error_; } // empty once mounted
+
+private:
+    std::string path_;
+    std::string error_;
+};
+
+// Bytes read from the terminal until `text` is among them, or it closes.
+std::string readUntil(int terminal, const std::string& text) {
+    std::string read;
+    char buffer[4096];
+    while (read.find(text) == std::string::npos) {
+        const ssize_t count = ::read(terminal, buffer, sizeof buffer);
+        if (count > 0) {
+            read.append(buffer, static_cast<std::size_t>(count));
+        } else if (count == 0 || errno != EINTR) {
+            break;
+        }
+    }
+    return read;
+}
+
+// Progress shown past its first second, then a write that fails on a full disk: the line never
+// says 100 %, it ends, and the failure follows on a line of its own. The build of a sphere of 20
+// million triangles says that it started; the exporter is stopped there for over a second, so
+// that its first write shows progress wherever the build is quick.
+TEST(ExportProgressFailureTest, NeverCompleteWhenTheWriteFails) {
+    const std::string folder = makeFolder("progress_full");
+    {
+        const FullFileSystem full(folder);
+        if (!full.error().empty()) {
+            removeFolder(folder);
+            GTEST_SKIP() << full.error();
+        }
+        const std::string output = full.path() + "/s.ply";
+        TerminalOptions how;
+        how.whileRunning = [](pid_t pid, int terminal) {
+            const std::string read = readUntil(terminal, "triangles\r\n");
+            if (read.find("building the sphere") != std::string::npos) {
+                kill(pid, SIGSTOP);
+                std::this_thread::sleep_for(Millis(1200));
+                kill(pid, SIGCONT);
+            }
+            return read;
+        };
+        const TerminalRun run =
+            runOnTerminal({"--level", "1000", "--smooth", "-o", output}, false, how);
+        if (run.exited && run.status == 1 &&
+            run.terminal.find("needs about") != std::string::npos) {
+            removeFolder(folder);
+            GTEST_SKIP() << "the machine has not the memory for level 1000: " << run.terminal;
+        }
+        ASSERT_TRUE(run.exited) << run.terminal;
+        EXPECT_EQ(run.status, 1) << run.terminal;
+        const std::string shown = "\ricosphere-export: writing " + output + "   0%";
+        const std::string failed =
+            "icosphere-export: cannot write " + output + ": No space left on device\r\n";
+        EXPECT_NE(run.terminal.find(shown), std::string::npos)
+            << "no progress shown: " << run.terminal;
+        EXPECT_EQ(run.terminal.find("100%"), std::string::npos) << run.terminal;
+        ASSERT_GT(run.terminal.size(), failed.size()) << run.terminal;
+        EXPECT_EQ(run.terminal.substr(run.terminal.size() - failed.size() - 2), "\r\n" + failed)
+            << run.terminal;
+        EXPECT_TRUE(entriesOf(full.path()).empty());
+    }
+    removeFolder(folder);
+}
+
+// Binary formats are refused on a terminal whichever way standard output was asked for, before
+// anything is built or written.
+TEST(ExportStdoutTest, BinaryNotForATerminal) {
+    const std::string folder = makeFolder("binary_terminal");
+    for (const char* format : {"ply", "glb"}) {
+        for (const bool dash : {false, true}) {
+            std::vector<std::string> arguments = {"--format", format, "--level", "2"};
+            if (dash) {
+                arguments.insert(arguments.end(), {"-o", "-"});
+            }
+            TerminalOptions how;
+            how.folder = folder;
+            how.outputOnTerminal = true;
+            const TerminalRun run = runOnTerminal(arguments, false, how);
+            EXPECT_TRUE(run.exited && run.status == 2) << run.status << ": " << run.terminal;
+            EXPECT_EQ(run.terminal, std::string("icosphere-export: binary ") +
+                                        (format[0] == 'p' ? "PLY" : "GLB") +
+                                        " is not for a terminal: give -o FILE or redirect the "
+                                        "output\r\n");
+            EXPECT_TRUE(entriesOf(folder).empty());
+        }
+    }
+    removeFolder(folder);
+}
 
 struct ErrorCase {
     const char* name;
@@ -864,14 +1048,20 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--z-up", "-o", "{dir}/s.glb"},
                   2,
                   "--z-up is for obj and ply; glTF is always Y-up"},
-        ErrorCase{"GlbToStandardOutput",
-                  {"--format", "glb"},
+        ErrorCase{"GltfToStandardOutput",
+                  {"--format", "gltf", "-o", "-"},
                   2,
-                  "glb needs an output file: give -o FILE"},
+                  "gltf cannot go to standard output, its .bin and .png go beside the file: give "
+                  "-o FILE, or --format glb for a single file"},
         ErrorCase{"NoFormatNoFile",
                   {"--level", "2"},
                   2,
-                  "give --format obj|ply to write to standard output, or -o FILE"},
+                  "give --format obj|ply|glb to write to standard output, or -o FILE"},
+        // A name typed with a newline stays on the message's one line.
+        ErrorCase{"NewlineInTheName",
+                  {"-o", "{dir}/no\nfolder/s.ply"},
+                  1,
+                  "cannot write {dir}/no\\nfolder/s.ply: No such file or directory"},
         ErrorCase{"FolderMissing",
                   {"-o", "{dir}/missing/s.ply"},
                   1,
@@ -1250,6 +1440,133 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(InterruptCase{"Interrupt", SIGINT}, InterruptCase{"Terminate", SIGTERM},
                       InterruptCase{"HangUp", SIGHUP}, InterruptCase{"Kill", SIGKILL}),
     [](const ::testing::TestParamInfo<InterruptCase>& info) { return info.param.name; });
+
+// The exporter under `ulimit FLAG KIB` (-v: address space, -d: data segment), in `folder`.
+ExitResult runLimited(const std::string& flag, std::uint64_t kib,
+                      const std::vector<std::string>& arguments, const std::string& folder) {
+    std::vector<std::string> shell = {
+        "-c", "ulimit " + flag + " " + std::to_string(kib) + " && exec \"$0\" \"$@\"",
+        EXPORT_PROGRAM};
+    shell.insert(shell.end(), arguments.begin(), arguments.end());
+    return run("/bin/sh", shell, folder);
+}
+
+struct MemoryCase {
+    const char* name;
+    const char* flag;  // of ulimit
+    const char* limit; // as the message names it
+};
+
+class ExportMemoryTest : public ::testing::TestWithParam<MemoryCase> {
+protected:
+    void SetUp() override {
+#if defined(__SANITIZE_ADDRESS__)
+        GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space: no limit fits";
+#endif
+    }
+};
+
+// A level the limit cannot hold is refused before anything is built, naming the limit.
+TEST_P(ExportMemoryTest, RefusedUpFrontNamingTheLimit) {
+    const MemoryCase& c = GetParam();
+    const std::string folder = makeFolder("memory");
+    const ExitResult result =
+        runLimited(c.flag, 400000, {"--level", "500", "-o", folder + "/big.ply"}, folder);
+    ASSERT_TRUE(result.exited) << e2e::describeExit(result);
+    EXPECT_EQ(result.status, 1);
+    ASSERT_EQ(result.errorLines.size(), 1u) << e2e::formatConsole(result);
+    const std::string& line = result.errorLines[0];
+    EXPECT_EQ(line.rfind("icosphere-export: level 500 needs about 977 MiB of memory for the "
+                         "sphere, more than the ",
+                         0),
+              0u)
+        << line;
+    EXPECT_NE(line.find(std::string(" left under the ") + c.limit +
+                        "; raise the limit or try a smaller level"),
+              std::string::npos)
+        << line;
+    EXPECT_TRUE(entriesOf(folder).empty());
+    removeFolder(folder);
+}
+
+// An allocation that fails past the check (the limit found where the check just lets the level
+// through, with nothing to spare for the allocator's own pages and the writer's buffers) ends
+// with one line and status 1, and nothing is left.
+TEST_P(ExportMemoryTest, AllocationFailureIsOneLine) {
+    const MemoryCase& c = GetParam();
+    const std::string folder = makeFolder("memory");
+    const int level = 60;
+    const std::vector<std::string> arguments = {"--level", std::to_string(level), "-o",
+                                                folder + "/s.ply"};
+    const std::uint64_t need = icosphere::buildSizes(level, false).peakBytes >> 10;
+    const auto refused = [&](std::uint64_t kib) {
+        const ExitResult result = runLimited(c.flag, kib, arguments, folder);
+        for (const std::string& name : entriesOf(folder)) {
+            unlink((folder + "/" + name).c_str());
+        }
+        return result.exited && result.status == 1 && result.errorLines.size() == 1 &&
+               result.errorLines[0].find(" needs about ") != std::string::npos;
+    };
+    // Below the sphere's own size every limit is refused; 256 MiB more passes the check.
+    std::uint64_t low = need;
+    std::uint64_t high = need + (256u << 10);
+    ASSERT_TRUE(refused(low));
+    ASSERT_FALSE(refused(high));
+    while (high - low > 4) {
+        const std::uint64_t middle = low + (high - low) / 2;
+        (refused(middle) ? low : high) = middle;
+    }
+    const ExitResult result = runLimited(c.flag, high, arguments, folder);
+    ASSERT_TRUE(result.exited) << e2e::describeExit(result);
+    EXPECT_EQ(result.status, 1) << e2e::formatConsole(result);
+    EXPECT_EQ(result.errorLines,
+              std::vector<std::string>{"icosphere-export: out of memory for level 60 (about 14 "
+                                       "MiB); try a smaller level"})
+        << "limit " << high << " KiB";
+    EXPECT_TRUE(entriesOf(folder).empty());
+    removeFolder(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, ExportMemoryTest,
+    ::testing::Values(MemoryCase{"AddressSpace", "-v", "address-space limit (ulimit -v)"},
+                      MemoryCase{"DataSegment", "-d", "data limit (ulimit -d)"}),
+    [](const ::testing::TestParamInfo<MemoryCase>& info) { return info.param.name; });
+
+// Once the files are in place the export has succeeded, whatever comes: a SIGINT sent the moment
+// the mesh appears (the sphere's 350 MB are still being given back) does not change its status.
+// A run that ended before the signal could reach it proves nothing and is tried again.
+TEST(ExportSignalTest, FinishedExportEndsWithZero) {
+    bool signalled = false;
+    for (int attempt = 0; attempt < 3 && !signalled; ++attempt) {
+        const std::string folder = makeFolder("signal_after");
+        const std::string mesh = folder + "/s.ply";
+        e2e::LaunchOptions options;
+        options.program = EXPORT_PROGRAM;
+        options.arguments = {"--level", "300", "-o", mesh};
+        options.workingDirectory = folder;
+        e2e::ConsoleProcess process;
+        ASSERT_TRUE(process.start(options)) << process.error();
+        const auto deadline = std::chrono::steady_clock::now() + kTimeout;
+        struct stat info {};
+        while (lstat(mesh.c_str(), &info) != 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(Millis(1));
+        }
+        // Still running, not yet a zombie: the signal reaches the process itself.
+        const std::vector<unsigned char> state =
+            readFile("/proc/" + std::to_string(process.pid()) + "/stat");
+        const std::string stat(state.begin(), state.end());
+        const std::size_t name = stat.rfind(')');
+        signalled = name != std::string::npos && stat.compare(name, 4, ") Z ") != 0 &&
+                    kill(process.pid(), SIGINT) == 0;
+        const ExitResult result = process.waitForExit(kTimeout);
+        ASSERT_TRUE(result.exited) << e2e::describeExit(result);
+        EXPECT_EQ(result.status, 0) << e2e::formatConsole(result);
+        EXPECT_EQ(entriesOf(folder), (std::set<std::string>{"s.ply", "s.png"}));
+        removeFolder(folder);
+    }
+    EXPECT_TRUE(signalled) << "every export ended before the signal could reach it";
+}
 
 struct RadiusEdge {
     const char* name;

@@ -1,4 +1,5 @@
 #include "ExportOptions.h"
+#include "MessageText.h"
 #include <icosphere/BuildSizes.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,10 @@
 namespace {
 
 using Args = std::vector<std::string>;
+
+const std::string kGltfNotToStandardOutput =
+    "gltf cannot go to standard output, its .bin and .png go beside the file: give -o FILE, or "
+    "--format glb for a single file";
 
 struct Accepted {
     Args arguments;
@@ -51,6 +56,13 @@ TEST(ExportOptionsTest, AcceptsTheDocumentedSpellingsAndDefaults) {
          "a.b/c.ply"},
         {{"--z-up", "-o", "up.ply"}, 3, 1.0f, false, MeshFormat::ply, "up.ply", true},
         {{"--format", "obj", "--z-up"}, 3, 1.0f, false, MeshFormat::obj, "", true},
+        // "-" is standard output, for every format that is one file; a file of that name is "./-".
+        {{"--format", "ply", "-o", "-"}, 3, 1.0f, false, MeshFormat::ply, ""},
+        {{"-o", "-", "--format=obj"}, 3, 1.0f, false, MeshFormat::obj, ""},
+        {{"--format", "glb", "-o", "-"}, 3, 1.0f, false, MeshFormat::glb, ""},
+        {{"--format", "glb"}, 3, 1.0f, false, MeshFormat::glb, ""},
+        {{"--format", "obj", "-o", "./-"}, 3, 1.0f, false, MeshFormat::obj, "./-"},
+        {{"-o", "-.ply"}, 3, 1.0f, false, MeshFormat::ply, "-.ply"},
     };
     for (const Accepted& expected : cases) {
         const ParsedArguments parsed = parseExportArguments(expected.arguments);
@@ -80,9 +92,11 @@ TEST(ExportOptionsTest, RefusesBadInputWithOneLine) {
         {{"-o", "v1.0/mesh"},
          "cannot tell the format of 'v1.0/mesh': name it .obj, .ply, .gltf "
          "or .glb, or give --format"},
-        {{}, "give --format obj|ply to write to standard output, or -o FILE"},
-        {{"--format", "glb"}, "glb needs an output file: give -o FILE"},
-        {{"--format", "gltf"}, "gltf needs an output file: give -o FILE"},
+        {{}, "give --format obj|ply|glb to write to standard output, or -o FILE"},
+        {{"-o", "-"}, "give --format obj|ply|glb to write to standard output, or -o FILE"},
+        {{"--format", "gltf"}, kGltfNotToStandardOutput},
+        {{"--format", "gltf", "-o", "-"}, kGltfNotToStandardOutput},
+        {{"--format=gltf", "-o", "-", "--level", "2"}, kGltfNotToStandardOutput},
         {{"--z-up", "-o", "a.glb"}, "--z-up is for obj and ply; glTF is always Y-up"},
         {{"--z-up", "--format", "gltf", "-o", "a.obj"},
          "--z-up is for obj and ply; glTF is always Y-up"},
@@ -105,6 +119,18 @@ TEST(ExportOptionsTest, RefusesBadInputWithOneLine) {
         {{"--radius=9.99e-20", "-o", "a.ply"}, "radius must be 1e-19..1e19 (got 9.99e-20)"},
         {{"--radius", "1.001e19", "-o", "a.ply"}, "radius must be 1e-19..1e19 (got 1.001e19)"},
         {{"--radius", "2m", "-o", "a.ply"}, "radius must be a number, not '2m'"},
+        // What the user typed stays on the message's one line, its control bytes escaped.
+        {{"--level", "4\n5", "-o", "a.ply"}, "level must be a whole number, not '4\\n5'"},
+        {{"--level=\t3", "-o", "a.ply"}, "level must be a whole number, not '\\t3'"},
+        {{"--radius", "1\r", "-o", "a.ply"}, "radius must be a number, not '1\\r'"},
+        {{"--format", "ob\x7Fj"}, "unknown format 'ob\\x7Fj': use obj, ply, gltf or glb"},
+        {{"--colour\n", "red"}, "unknown option '--colour\\n' (see --help)"},
+        {{"-o", "a\x1B[2J.stl"},
+         "cannot tell the format of 'a\\x1B[2J.stl': name it .obj, .ply, .gltf or .glb, or give "
+         "--format"},
+        {{"-o", "d\nx/mesh"},
+         "cannot tell the format of 'd\\nx/mesh': name it .obj, .ply, .gltf or .glb, or give "
+         "--format"},
     };
     for (const auto& [arguments, message] : cases) {
         const ParsedArguments parsed = parseExportArguments(arguments);
@@ -143,6 +169,32 @@ TEST(ExportOptionsTest, HelpFitsOneScreen) {
     EXPECT_NE(help.find("--level N"), std::string::npos);
     EXPECT_NE(help.find("1..8460"), std::string::npos);
     EXPECT_NE(help.find("--z-up"), std::string::npos);
+    EXPECT_NE(help.find("- or none: standard output"), std::string::npos);
+}
+
+// Every byte a terminal could take as a line end or a command is shown escaped; text, UTF-8
+// included, stays as typed.
+TEST(ExportOptionsTest, PrintableKeepsTextOnOneLine) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {"s.obj", "s.obj"},
+        {"d/a mesh #1.ply", "d/a mesh #1.ply"},
+        {"\xE5\x9C\xB0\xE7\x90\x83.gltf", "\xE5\x9C\xB0\xE7\x90\x83.gltf"}, // 地球
+        {"a\nb", "a\\nb"},
+        {"\t\r\n", "\\t\\r\\n"},
+        {std::string("a\0b", 3), "a\\x00b"},
+        {"\x01\x1F\x7F", "\\x01\\x1F\\x7F"},
+        {"\x1B]0;title\x07", "\\x1B]0;title\\x07"},
+        // U+009B (CSI) and U+0085 (next line) are controls; U+00A0 and a lone 0xC2 are not.
+        {"\xC2\x9B[2J", "\\xC2\\x9B[2J"},
+        {"x\xC2\x85", "x\\xC2\\x85"},
+        {"\xC2\xA0", "\xC2\xA0"},
+        {"\xC2", "\xC2"},
+        {"back\\slash", "back\\slash"},
+    };
+    for (const auto& [text, shown] : cases) {
+        EXPECT_EQ(printable(text), shown);
+    }
 }
 
 } // namespace

@@ -61,8 +61,10 @@ bool exportFile(const Icosphere& sphere, Format format, const std::string& path)
     }
     ByteSink out(file.stream(), nullptr);
     if (format == Format::ply) {
-        writePly(out, sphere);
-    } else if (!writeGlb(out, sphere, gltfJson(sphere, {}, templatePng().size()), templatePng())) {
+        writePly(out, MeshSource::of(sphere));
+    } else if (!writeGlb(out, MeshSource::of(sphere),
+                         gltfJson(MeshSource::of(sphere), {}, templatePng().size()),
+                         templatePng())) {
         return false;
     }
     return out.ok() && file.commit();

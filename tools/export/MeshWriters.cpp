@@ -6,9 +6,6 @@
 #include <limits>
 #include <vector>
 
-using icosphere::FloatArray;
-using icosphere::Icosphere;
-
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
               "PLY, glTF and GLB are written from the arrays as they lie in memory");
 
@@ -18,7 +15,6 @@ namespace {
 // next is made: 1.22-1.38x the floor at levels 200 and 400. A second thread filling the next
 // chunk meanwhile paid nothing once the records were cheap to make (1 MiB: 1.08-1.63x).
 constexpr std::size_t kChunkBytes = std::size_t{1024} << 10;
-constexpr std::size_t kFloatsPerVertex = 8; // the interleaved layout
 constexpr std::size_t kVertexBytes = kFloatsPerVertex * sizeof(float);
 constexpr std::size_t kFaceBytes = 1 + 3 * sizeof(std::uint32_t); // count byte, three indices
 constexpr std::size_t kTextChunk = std::size_t{1} << 20;
@@ -77,18 +73,22 @@ void inFrame(const float* from, MeshFrame frame, float* to) {
     to[2] = frame == MeshFrame::yUp ? 0.0f - from[1] : from[2];
 }
 
-void objTriples(TextChunks& text, const char* tag, const FloatArray& values, MeshFrame frame) {
-    for (std::size_t i = 0; i + 2 < values.size(); i += 3) {
-        float value[3];
-        inFrame(&values[i], frame, value);
-        text.add(tag);
-        text.add(value[0]);
-        text.add(" ");
-        text.add(value[1]);
-        text.add(" ");
-        text.add(value[2]);
-        text.endLine();
-    }
+// One line a vertex of the triple at `offset` in its record (position or normal).
+void objTriples(TextChunks& text, const char* tag, const MeshSource& mesh, std::size_t offset,
+                MeshFrame frame) {
+    mesh.forEachVertexRun([&](const float* vertices, std::size_t count) {
+        for (std::size_t v = 0; v < count; ++v) {
+            float value[3];
+            inFrame(vertices + v * kFloatsPerVertex + offset, frame, value);
+            text.add(tag);
+            text.add(value[0]);
+            text.add(" ");
+            text.add(value[1]);
+            text.add(" ");
+            text.add(value[2]);
+            text.endLine();
+        }
+    });
 }
 
 // A (x, y, z) triple of floats as JSON, each the float's exact value.
@@ -105,53 +105,59 @@ std::string jsonVec3(const float* v) {
 }
 
 // The bounds of the positions, which glTF requires on the POSITION accessor.
-void positionBounds(const FloatArray& positions, float* low, float* high) {
+void positionBounds(const MeshSource& mesh, float* low, float* high) {
     for (int c = 0; c < 3; ++c) {
         low[c] = std::numeric_limits<float>::infinity();
         high[c] = -std::numeric_limits<float>::infinity();
     }
-    for (std::size_t i = 0; i + 2 < positions.size(); i += 3) {
-        for (int c = 0; c < 3; ++c) {
-            low[c] = std::min(low[c], positions[i + c]);
-            high[c] = std::max(high[c], positions[i + c]);
+    mesh.forEachVertexRun([&](const float* vertices, std::size_t count) {
+        for (std::size_t v = 0; v < count; ++v) {
+            for (int c = 0; c < 3; ++c) {
+                low[c] = std::min(low[c], vertices[v * kFloatsPerVertex + c]);
+                high[c] = std::max(high[c], vertices[v * kFloatsPerVertex + c]);
+            }
         }
-    }
+    });
 }
 
 std::string number(std::uint64_t value) {
     return std::to_string(value);
 }
 
-std::uint64_t vertexBytes(const Icosphere& sphere) {
-    return std::uint64_t{sphere.vertexCount()} * 32;
+std::uint64_t vertexBytes(const MeshSource& mesh) {
+    return mesh.vertexCount() * kVertexBytes;
 }
 
-std::uint64_t indexBytes(const Icosphere& sphere) {
-    return std::uint64_t{sphere.indexCount()} * 4;
+std::uint64_t indexBytes(const MeshSource& mesh) {
+    return mesh.indexCount() * sizeof(std::uint32_t);
 }
 
-// The vertices straight from the interleaved array, then the indices straight from theirs.
-void writeVerticesAndIndices(ByteSink& out, const Icosphere& sphere) {
-    out.write(sphere.interleaved().data(), sphere.interleaved().size() * sizeof(float));
-    out.write(sphere.indices().data(), sphere.indices().size() * sizeof(std::uint32_t));
+// The vertices as they come, then the indices as they come.
+void writeVerticesAndIndices(ByteSink& out, const MeshSource& mesh) {
+    mesh.forEachVertexRun([&](const float* vertices, std::size_t count) {
+        out.write(vertices, count * kVertexBytes);
+    });
+    mesh.forEachIndexRun([&](const std::uint32_t* indices, std::size_t count) {
+        out.write(indices, count * sizeof(std::uint32_t));
+    });
 }
 
 void writeU32(ByteSink& out, std::uint32_t value) {
     out.write(&value, sizeof value);
 }
 
-std::string plyHeader(const Icosphere& sphere, const std::string& textureFile) {
+std::string plyHeader(const MeshSource& mesh, const std::string& textureFile) {
     return "ply\n"
            "format binary_little_endian 1.0\n"
            "comment written by icosphere-export\n" +
            (textureFile.empty() ? "" : "comment TextureFile " + textureFile + "\n") +
-           "element vertex " + number(sphere.vertexCount()) +
+           "element vertex " + number(mesh.vertexCount()) +
            "\n"
            "property float x\nproperty float y\nproperty float z\n"
            "property float nx\nproperty float ny\nproperty float nz\n"
            "property float s\nproperty float t\n"
            "element face " +
-           number(sphere.triangleCount()) +
+           number(mesh.triangleCount()) +
            "\n"
            "property list uchar uint vertex_indices\n"
            "end_header\n";
@@ -185,12 +191,13 @@ void plyVertex(const float* from, MeshFrame frame, unsigned char* to) {
     put(7, 1.0f - from[kFloatsPerVertex - 1]);
 }
 
-// Writes `items` records of `recordBytes` each, made a chunk at a time by
+// Writes `items` records of `recordBytes` each, made a chunk at a time in `chunk` by
 // `fill(first, count, to)`; stops at the sink's first failure, which the sink keeps.
 template <typename Fill>
-void writeRecords(ByteSink& out, std::size_t items, std::size_t recordBytes, const Fill& fill) {
+void writeRecords(ByteSink& out, std::vector<unsigned char>& chunk, std::size_t items,
+                  std::size_t recordBytes, const Fill& fill) {
     const std::size_t perChunk = kChunkBytes / recordBytes;
-    std::vector<unsigned char> chunk(perChunk * recordBytes);
+    chunk.resize(perChunk * recordBytes);
     for (std::size_t first = 0; first < items && out.ok(); first += perChunk) {
         const std::size_t count = std::min(perChunk, items - first);
         fill(first, count, chunk.data());
@@ -198,27 +205,31 @@ void writeRecords(ByteSink& out, std::size_t items, std::size_t recordBytes, con
     }
 }
 
-void writePlyVertices(ByteSink& out, const Icosphere& sphere, MeshFrame frame) {
-    const float* vertices = sphere.interleaved().data();
-    writeRecords(out, sphere.vertexCount(), kVertexBytes,
-                 [&](std::size_t first, std::size_t count, unsigned char* to) {
-                     const float* from = vertices + first * kFloatsPerVertex;
-                     for (std::size_t v = 0; v < count; ++v) {
-                         plyVertex(from + v * kFloatsPerVertex, frame, to + v * kVertexBytes);
-                     }
-                 });
+void writePlyVertices(ByteSink& out, const MeshSource& mesh, MeshFrame frame) {
+    std::vector<unsigned char> chunk;
+    mesh.forEachVertexRun([&](const float* vertices, std::size_t items) {
+        writeRecords(out, chunk, items, kVertexBytes,
+                     [&](std::size_t first, std::size_t count, unsigned char* to) {
+                         const float* from = vertices + first * kFloatsPerVertex;
+                         for (std::size_t v = 0; v < count; ++v) {
+                             plyVertex(from + v * kFloatsPerVertex, frame, to + v * kVertexBytes);
+                         }
+                     });
+    });
 }
 
-void writePlyFaces(ByteSink& out, const Icosphere& sphere) {
-    const std::uint32_t* indices = sphere.indices().data();
-    writeRecords(out, sphere.triangleCount(), kFaceBytes,
-                 [&](std::size_t first, std::size_t count, unsigned char* to) {
-                     for (std::size_t f = 0; f < count; ++f) {
-                         unsigned char* face = to + f * kFaceBytes;
-                         face[0] = 3;
-                         std::memcpy(face + 1, indices + 3 * (first + f), kFaceBytes - 1);
-                     }
-                 });
+void writePlyFaces(ByteSink& out, const MeshSource& mesh) {
+    std::vector<unsigned char> chunk;
+    mesh.forEachIndexRun([&](const std::uint32_t* indices, std::size_t items) {
+        writeRecords(out, chunk, items / 3, kFaceBytes,
+                     [&](std::size_t first, std::size_t count, unsigned char* to) {
+                         for (std::size_t f = 0; f < count; ++f) {
+                             unsigned char* face = to + f * kFaceBytes;
+                             face[0] = 3;
+                             std::memcpy(face + 1, indices + 3 * (first + f), kFaceBytes - 1);
+                         }
+                     });
+    });
 }
 
 // `text` with the bytes `plainAt(at)` keeps (how many from `at`, 0 for none) as they are and
@@ -276,68 +287,70 @@ std::size_t iriCharacterBytes(const std::string& text, std::size_t at) {
 
 } // namespace
 
-void writeObj(ByteSink& out, const Icosphere& sphere, MeshFrame frame,
+void writeObj(ByteSink& out, const MeshSource& mesh, MeshFrame frame,
               const std::string& materialFile) {
     if (!materialFile.empty()) {
         out.write("mtllib " + materialFile + "\nusemtl " + kMaterialName + "\n");
     }
     TextChunks text(out);
     text.add("# icosphere-export: level ");
-    text.add(std::uint64_t(sphere.subdivision()));
-    text.add(sphere.smooth() ? ", smooth, " : ", flat, ");
-    text.add(std::uint64_t{sphere.vertexCount()});
+    text.add(std::uint64_t(mesh.level()));
+    text.add(mesh.smooth() ? ", smooth, " : ", flat, ");
+    text.add(mesh.vertexCount());
     text.add(" vertices, ");
-    text.add(std::uint64_t{sphere.triangleCount()});
+    text.add(mesh.triangleCount());
     text.add(" triangles");
     text.endLine();
-    objTriples(text, "v ", sphere.positions(), frame);
-    const auto& st = sphere.texCoords();
-    for (std::size_t i = 0; i + 1 < st.size(); i += 2) {
-        text.add("vt ");
-        text.add(st[i]);
-        text.add(" ");
-        text.add(1.0f - st[i + 1]);
-        text.endLine();
-    }
-    objTriples(text, "vn ", sphere.normals(), frame);
-    const auto& indices = sphere.indices();
-    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
-        text.add("f");
-        for (std::size_t c = 0; c < 3; ++c) {
-            const std::uint64_t v = std::uint64_t{indices[i + c]} + 1;
+    objTriples(text, "v ", mesh, 0, frame);
+    mesh.forEachVertexRun([&](const float* vertices, std::size_t count) {
+        for (std::size_t v = 0; v < count; ++v) {
+            const float* st = vertices + v * kFloatsPerVertex + 6;
+            text.add("vt ");
+            text.add(st[0]);
             text.add(" ");
-            text.add(v);
-            text.add("/");
-            text.add(v);
-            text.add("/");
-            text.add(v);
+            text.add(1.0f - st[1]);
+            text.endLine();
         }
-        text.endLine();
-    }
+    });
+    objTriples(text, "vn ", mesh, 3, frame);
+    mesh.forEachIndexRun([&](const std::uint32_t* indices, std::size_t count) {
+        for (std::size_t i = 0; i + 2 < count; i += 3) {
+            text.add("f");
+            for (std::size_t c = 0; c < 3; ++c) {
+                const std::uint64_t v = std::uint64_t{indices[i + c]} + 1;
+                text.add(" ");
+                text.add(v);
+                text.add("/");
+                text.add(v);
+                text.add("/");
+                text.add(v);
+            }
+            text.endLine();
+        }
+    });
 }
 
-void writePly(ByteSink& out, const Icosphere& sphere, MeshFrame frame,
+void writePly(ByteSink& out, const MeshSource& mesh, MeshFrame frame,
               const std::string& textureFile) {
-    out.write(plyHeader(sphere, textureFile));
-    writePlyVertices(out, sphere, frame);
-    writePlyFaces(out, sphere);
+    out.write(plyHeader(mesh, textureFile));
+    writePlyVertices(out, mesh, frame);
+    writePlyFaces(out, mesh);
 }
 
-std::uint64_t plyBodyBytes(const Icosphere& sphere) {
-    return std::uint64_t{sphere.vertexCount()} * kVertexBytes +
-           std::uint64_t{sphere.triangleCount()} * kFaceBytes;
+std::uint64_t plyBodyBytes(const MeshSource& mesh) {
+    return mesh.vertexCount() * kVertexBytes + mesh.triangleCount() * kFaceBytes;
 }
 
-std::string gltfJson(const Icosphere& sphere, const GltfLinks& links, std::size_t pngBytes) {
+std::string gltfJson(const MeshSource& mesh, const GltfLinks& links, std::size_t pngBytes) {
     float low[3];
     float high[3];
-    positionBounds(sphere.positions(), low, high);
+    positionBounds(mesh, low, high);
     const bool glb = links.bufferUri.empty();
-    const std::uint64_t vertices = vertexBytes(sphere);
-    const std::uint64_t indices = indexBytes(sphere);
+    const std::uint64_t vertices = vertexBytes(mesh);
+    const std::uint64_t indices = indexBytes(mesh);
     const std::uint64_t bufferBytes =
         glb ? vertices + indices + padTo4(pngBytes) : vertices + indices;
-    const std::string count = number(sphere.vertexCount());
+    const std::string count = number(mesh.vertexCount());
     const std::string vertexAccessor =
         "{\"bufferView\":0,\"componentType\":5126,\"count\":" + count + ",\"byteOffset\":";
     std::string json =
@@ -371,26 +384,26 @@ std::string gltfJson(const Icosphere& sphere, const GltfLinks& links, std::size_
     json += "],\"accessors\":[" + vertexAccessor + "0,\"type\":\"VEC3\",\"min\":" + jsonVec3(low) +
             ",\"max\":" + jsonVec3(high) + "}," + vertexAccessor + "12,\"type\":\"VEC3\"}," +
             vertexAccessor + "24,\"type\":\"VEC2\"}," +
-            "{\"bufferView\":1,\"componentType\":5125,\"count\":" + number(sphere.indexCount()) +
+            "{\"bufferView\":1,\"componentType\":5125,\"count\":" + number(mesh.indexCount()) +
             ",\"type\":\"SCALAR\"}]}";
     return json;
 }
 
-void writeGltfBuffer(ByteSink& out, const Icosphere& sphere) {
-    writeVerticesAndIndices(out, sphere);
+void writeGltfBuffer(ByteSink& out, const MeshSource& mesh) {
+    writeVerticesAndIndices(out, mesh);
 }
 
-std::uint64_t gltfBufferBytes(const Icosphere& sphere) {
-    return vertexBytes(sphere) + indexBytes(sphere);
+std::uint64_t gltfBufferBytes(const MeshSource& mesh) {
+    return vertexBytes(mesh) + indexBytes(mesh);
 }
 
-std::uint64_t glbBytes(const Icosphere& sphere, const std::string& json, std::size_t pngBytes) {
-    return 12 + 8 + padTo4(json.size()) + 8 + gltfBufferBytes(sphere) + padTo4(pngBytes);
+std::uint64_t glbBytes(const MeshSource& mesh, const std::string& json, std::size_t pngBytes) {
+    return 12 + 8 + padTo4(json.size()) + 8 + gltfBufferBytes(mesh) + padTo4(pngBytes);
 }
 
-bool writeGlb(ByteSink& out, const Icosphere& sphere, const std::string& gltf,
+bool writeGlb(ByteSink& out, const MeshSource& mesh, const std::string& gltf,
               const std::vector<unsigned char>& png) {
-    const std::uint64_t total = glbBytes(sphere, gltf, png.size());
+    const std::uint64_t total = glbBytes(mesh, gltf, png.size());
     if (total > std::numeric_limits<std::uint32_t>::max()) {
         return false;
     }
@@ -402,9 +415,9 @@ bool writeGlb(ByteSink& out, const Icosphere& sphere, const std::string& gltf,
     writeU32(out, static_cast<std::uint32_t>(json.size()));
     writeU32(out, kGlbJsonChunk);
     out.write(json);
-    writeU32(out, static_cast<std::uint32_t>(gltfBufferBytes(sphere) + padTo4(png.size())));
+    writeU32(out, static_cast<std::uint32_t>(gltfBufferBytes(mesh) + padTo4(png.size())));
     writeU32(out, kGlbBinChunk);
-    writeVerticesAndIndices(out, sphere);
+    writeVerticesAndIndices(out, mesh);
     out.write(png.data(), png.size());
     const unsigned char zeros[3] = {0, 0, 0};
     out.write(zeros, padTo4(png.size()) - png.size());

@@ -1,9 +1,10 @@
-// The mesh formats, written straight from the library's arrays: no copy of the mesh is made,
-// only small chunks where a format wants the data converted (text, or t counted from the bottom).
+// The mesh formats, written from a MeshSource's runs of vertices and indices as they come: no copy
+// of the mesh is made, only small chunks where a format wants the data converted (text, or t
+// counted from the bottom).
 #pragma once
 
 #include "ByteSink.h"
-#include <icosphere/Icosphere.h>
+#include "MeshSource.h"
 
 #include <cstdint>
 #include <string>
@@ -18,15 +19,15 @@ enum class MeshFrame { yUp, zUp };
 // OBJ text: v, vt (t from the bottom), vn and one f line with 1-based v/vt/vn per triangle. A
 // `materialFile` (the .mtl beside it, see mtlText) is tied to it first: mtllib, and usemtl of its
 // one material, which every face then has.
-void writeObj(ByteSink& out, const icosphere::Icosphere& sphere, MeshFrame frame = MeshFrame::yUp,
+void writeObj(ByteSink& out, const MeshSource& mesh, MeshFrame frame = MeshFrame::yUp,
               const std::string& materialFile = {});
 // Binary little-endian PLY: x y z nx ny nz s t floats per vertex (t from the bottom), then a
 // list of three 32-bit indices per face. A `textureFile` (the PNG beside it) is named in the
 // header as `comment TextureFile NAME`, the line MeshLab and assimp read.
-void writePly(ByteSink& out, const icosphere::Icosphere& sphere, MeshFrame frame = MeshFrame::yUp,
+void writePly(ByteSink& out, const MeshSource& mesh, MeshFrame frame = MeshFrame::yUp,
               const std::string& textureFile = {});
 // The vertex and face records after the PLY header.
-std::uint64_t plyBodyBytes(const icosphere::Icosphere& sphere);
+std::uint64_t plyBodyBytes(const MeshSource& mesh);
 
 // glTF 2.0. One buffer: the interleaved vertices (stride 32: position, normal, texture
 // coordinate with t from the top, as glTF counts it), the 32-bit indices and, in a .glb, the
@@ -35,18 +36,16 @@ struct GltfLinks {
     std::string bufferUri; // the .bin beside a .gltf; empty in a .glb
     std::string imageUri;  // the .png beside a .gltf; empty in a .glb (the image is in the buffer)
 };
-std::string gltfJson(const icosphere::Icosphere& sphere, const GltfLinks& links,
-                     std::size_t pngBytes);
+std::string gltfJson(const MeshSource& mesh, const GltfLinks& links, std::size_t pngBytes);
 // The .bin of a .gltf: vertices and indices.
-void writeGltfBuffer(ByteSink& out, const icosphere::Icosphere& sphere);
-std::uint64_t gltfBufferBytes(const icosphere::Icosphere& sphere);
-// A whole .glb with `json` from gltfJson(sphere, {}, png.size()), made once by the caller (it
+void writeGltfBuffer(ByteSink& out, const MeshSource& mesh);
+std::uint64_t gltfBufferBytes(const MeshSource& mesh);
+// A whole .glb with `json` from gltfJson(mesh, {}, png.size()), made once by the caller (it
 // takes a pass over the positions); false, with nothing written, when the file would exceed
 // the format's 32-bit length.
-bool writeGlb(ByteSink& out, const icosphere::Icosphere& sphere, const std::string& json,
+bool writeGlb(ByteSink& out, const MeshSource& mesh, const std::string& json,
               const std::vector<unsigned char>& png);
-std::uint64_t glbBytes(const icosphere::Icosphere& sphere, const std::string& json,
-                       std::size_t pngBytes);
+std::uint64_t glbBytes(const MeshSource& mesh, const std::string& json, std::size_t pngBytes);
 
 // What a mesh calls a file beside it, made from the file's name (the mesh's stem and an
 // extension) so that two names never give one: each byte the reference could not carry as it is

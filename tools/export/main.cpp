@@ -134,15 +134,15 @@ Icosphere buildSphere(const ExportOptions& options) {
     return Icosphere(options.radius, options.level, options.smooth);
 }
 
-std::uint64_t streamBytes(const Icosphere& sphere, MeshFormat format) {
+std::uint64_t streamBytes(const MeshSource& mesh, MeshFormat format) {
     if (format == MeshFormat::ply) {
-        return plyBodyBytes(sphere);
+        return plyBodyBytes(mesh);
     }
     // OBJ's size is not known ahead: about 92 bytes a vertex for its v, vt and vn lines, and an
     // "f" line of nine copies of the largest index and 11 more bytes a triangle.
-    const std::uint64_t vertices = sphere.vertexCount();
+    const std::uint64_t vertices = mesh.vertexCount();
     const std::uint64_t indexDigits = std::to_string(vertices).size();
-    return vertices * 92 + std::uint64_t{sphere.triangleCount()} * (9 * indexDigits + 11);
+    return vertices * 92 + mesh.triangleCount() * (9 * indexDigits + 11);
 }
 
 // A file written beside the mesh: `name` is what the mesh refers to it by, `path` where it lies.
@@ -202,13 +202,13 @@ bool writeWhole(OutputFile& file, const void* data, std::size_t size, std::strin
 
 // `linked`: the name of the file beside the mesh that it refers to (OBJ's .mtl, PLY's .png);
 // empty for a bare mesh.
-void writeMesh(ByteSink& out, const Icosphere& sphere, const ExportOptions& options,
+void writeMesh(ByteSink& out, const MeshSource& mesh, const ExportOptions& options,
                const std::string& linked) {
     const MeshFrame frame = options.zUp ? MeshFrame::zUp : MeshFrame::yUp;
     if (options.format == MeshFormat::obj) {
-        writeObj(out, sphere, frame, linked);
+        writeObj(out, mesh, frame, linked);
     } else {
-        writePly(out, sphere, frame, linked);
+        writePly(out, mesh, frame, linked);
     }
 }
 
@@ -217,19 +217,20 @@ void writeMesh(ByteSink& out, const Icosphere& sphere, const ExportOptions& opti
 int exportToStandardOutput(const ExportOptions& options) {
     Progress progress("writing to standard output");
     const Icosphere sphere = buildSphere(options);
+    const MeshSource source = MeshSource::of(sphere);
     ByteSink out(stdout, &progress);
     if (options.format == MeshFormat::glb) {
         const std::vector<unsigned char>& png = templatePng();
-        const std::string json = gltfJson(sphere, {}, png.size());
-        progress.setTotal(glbBytes(sphere, json, png.size()));
-        if (!writeGlb(out, sphere, json, png)) {
+        const std::string json = gltfJson(source, {}, png.size());
+        progress.setTotal(glbBytes(source, json, png.size()));
+        if (!writeGlb(out, source, json, png)) {
             return report("level " + std::to_string(options.level) +
                               " is too large for a .glb, whose length field is 32-bit",
                           1);
         }
     } else {
-        progress.setTotal(streamBytes(sphere, options.format));
-        writeMesh(out, sphere, options, {});
+        progress.setTotal(streamBytes(source, options.format));
+        writeMesh(out, source, options, {});
     }
     if (!out.finish()) {
         return report(cannotWrite("standard output", std::strerror(out.error())), 1);
@@ -271,9 +272,10 @@ int exportStream(const ExportOptions& options) {
     }
     Progress progress("writing " + options.output);
     const Icosphere sphere = buildSphere(options);
-    progress.setTotal(streamBytes(sphere, options.format));
+    const MeshSource source = MeshSource::of(sphere);
+    progress.setTotal(streamBytes(source, options.format));
     ByteSink out(mesh.stream(), &progress);
-    writeMesh(out, sphere, options, textured ? (obj ? material : texture).name : std::string());
+    writeMesh(out, source, options, textured ? (obj ? material : texture).name : std::string());
     if (!out.finish()) {
         return report(cannotWrite(options.output, std::strerror(out.error())), 1);
     }
@@ -301,10 +303,11 @@ int exportGlb(const ExportOptions& options) {
     // Started before the build, so that the second counts from the start of the export.
     Progress progress("writing " + options.output);
     const Icosphere sphere = buildSphere(options);
-    const std::string json = gltfJson(sphere, {}, png.size());
-    progress.setTotal(glbBytes(sphere, json, png.size()));
+    const MeshSource source = MeshSource::of(sphere);
+    const std::string json = gltfJson(source, {}, png.size());
+    progress.setTotal(glbBytes(source, json, png.size()));
     ByteSink out(file.stream(), &progress);
-    if (!writeGlb(out, sphere, json, png)) {
+    if (!writeGlb(out, source, json, png)) {
         return report("level " + std::to_string(options.level) +
                           " is too large for a .glb, whose length field is 32-bit",
                       1);
@@ -345,13 +348,14 @@ int exportGltf(const ExportOptions& options) {
     // Started before the build, so that the second counts from the start of the export.
     Progress progress("writing " + options.output);
     const Icosphere sphere = buildSphere(options);
-    progress.setTotal(gltfBufferBytes(sphere));
+    const MeshSource source = MeshSource::of(sphere);
+    progress.setTotal(gltfBufferBytes(source));
     ByteSink binOut(bin.stream(), &progress);
-    writeGltfBuffer(binOut, sphere);
+    writeGltfBuffer(binOut, source);
     if (!binOut.finish()) {
         return report(cannotWrite(bin.path(), std::strerror(binOut.error())), 1);
     }
-    const std::string json = gltfJson(sphere, {buffer.name, texture.name}, png.size());
+    const std::string json = gltfJson(source, {buffer.name, texture.name}, png.size());
     if (!writeWhole(image, png.data(), png.size(), error) ||
         !writeWhole(gltf, json.data(), json.size(), error)) {
         return report(error, 1);

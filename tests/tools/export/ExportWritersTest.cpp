@@ -174,7 +174,8 @@ TEST_P(ExportWritersTest, PlyHoldsTheArraysInItsFrameWithTFromTheBottom) {
     for (const FrameCase& c : frameCases) {
         SCOPED_TRACE(c.name);
         const Bytes ply = written([&](ByteSink& out) {
-            c.given ? writePly(out, sphere, c.frame) : writePly(out, sphere);
+            c.given ? writePly(out, MeshSource::of(sphere), c.frame)
+                    : writePly(out, MeshSource::of(sphere));
         });
         expectSameArrays(readPly(ply, sphere), expectedArrays(sphere, c.frame));
     }
@@ -184,7 +185,8 @@ TEST_P(ExportWritersTest, ObjReadsBackAsTheArraysInItsFrameWithTFromTheBottom) {
     for (const FrameCase& c : frameCases) {
         SCOPED_TRACE(c.name);
         const Bytes obj = written([&](ByteSink& out) {
-            c.given ? writeObj(out, sphere, c.frame) : writeObj(out, sphere);
+            c.given ? writeObj(out, MeshSource::of(sphere), c.frame)
+                    : writeObj(out, MeshSource::of(sphere));
         });
         expectSameArrays(readObj(obj), expectedArrays(sphere, c.frame));
     }
@@ -192,14 +194,14 @@ TEST_P(ExportWritersTest, ObjReadsBackAsTheArraysInItsFrameWithTFromTheBottom) {
 
 TEST_P(ExportWritersTest, GlbChunksHoldTheArraysAndTheImage) {
     const Bytes png = {0x89, 'P', 'N', 'G', 1, 2, 3}; // the writer does not look inside
-    const std::string json = gltfJson(sphere, {}, png.size());
-    const Bytes glb =
-        written([&](ByteSink& out) { EXPECT_TRUE(writeGlb(out, sphere, json, png)); });
+    const std::string json = gltfJson(MeshSource::of(sphere), {}, png.size());
+    const Bytes glb = written(
+        [&](ByteSink& out) { EXPECT_TRUE(writeGlb(out, MeshSource::of(sphere), json, png)); });
     ASSERT_GE(glb.size(), 28u);
     EXPECT_EQ(at<std::uint32_t>(glb, 0), 0x46546C67u);
     EXPECT_EQ(at<std::uint32_t>(glb, 4), 2u);
     EXPECT_EQ(at<std::uint32_t>(glb, 8), glb.size());
-    EXPECT_EQ(glb.size(), glbBytes(sphere, json, png.size()));
+    EXPECT_EQ(glb.size(), glbBytes(MeshSource::of(sphere), json, png.size()));
     const auto jsonChunk = at<std::uint32_t>(glb, 12);
     EXPECT_EQ(jsonChunk, (json.size() + 3) / 4 * 4);
     EXPECT_EQ(at<std::uint32_t>(glb, 16), 0x4E4F534Au);
@@ -216,9 +218,10 @@ TEST_P(ExportWritersTest, GlbChunksHoldTheArraysAndTheImage) {
 }
 
 TEST_P(ExportWritersTest, GltfBufferIsTheArraysAsTheyAre) {
-    const Bytes buffer = written([&](ByteSink& out) { writeGltfBuffer(out, sphere); });
+    const Bytes buffer =
+        written([&](ByteSink& out) { writeGltfBuffer(out, MeshSource::of(sphere)); });
     const std::size_t vertexBytes = sphere.interleaved().size() * sizeof(float);
-    ASSERT_EQ(buffer.size(), gltfBufferBytes(sphere));
+    ASSERT_EQ(buffer.size(), gltfBufferBytes(MeshSource::of(sphere)));
     EXPECT_TRUE(sameBytes(buffer, 0, sphere.interleaved().data(), vertexBytes));
     EXPECT_TRUE(sameBytes(buffer, vertexBytes, sphere.indices().data(),
                           sphere.indices().size() * sizeof(std::uint32_t)));

@@ -4,6 +4,17 @@
  */
 export declare let maxLevel: number;
 
+/**
+ * What the texture coordinates follow. 'net': the 1024 x 512 template of the 20 faces
+ * (icosphere-wasm/texture). 'equirect': a latitude-longitude image (a world map, a planet, a
+ * sky), smooth normals: u = 0 = 1 on the meridian through -x, growing eastward (counter-clockwise
+ * seen from the top pole), t = 0 at the top pole; with up 'y' and tOrigin 'bottom' each vertex
+ * has exactly THREE.SphereGeometry's uv at its place. Vertices are copied only along that
+ * meridian, where the few triangles it cuts take u a little beyond 0 or 1 (repeat wrapping
+ * samples those slivers exactly), and at the poles, one vertex per triangle at its middle u.
+ */
+export type IcosphereMapping = 'net' | 'equirect';
+
 /** The arrays a build can hand over. */
 export type IcosphereArrayName = 'positions' | 'normals' | 'texCoords' | 'indices' | 'interleaved';
 
@@ -38,6 +49,11 @@ export interface IcosphereOptions<
    * shared wherever the texture net is continuous, normals pointing away from the centre.
    */
   smooth?: boolean;
+  /**
+   * The texture coordinates (see IcosphereMapping); default 'net'. 'equirect' is smooth: smooth
+   * may then be left out or true.
+   */
+  mapping?: IcosphereMapping;
   /**
    * The arrays to copy out, default all five; only these are copied and only these are on the
    * result. A literal list types the result exactly, with no `as const`.
@@ -79,6 +95,8 @@ export interface IcosphereCounts {
   level: number;
   /** Whether vertices are shared (smooth) or each triangle's own (flat). */
   smooth: boolean;
+  /** The texture coordinates' mapping, as asked for. */
+  mapping: IcosphereMapping;
   /** Vertices: 60 · level² flat; fewer smooth, where the net's seams are the only splits. */
   vertexCount: number;
   /** Indices: three per triangle. */

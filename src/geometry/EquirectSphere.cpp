@@ -9,9 +9,39 @@ namespace icosphere {
 namespace {
 
 constexpr std::uint32_t none = 0xFFFFFFFFu;
-constexpr float pi = 3.14159265358979323846f;
-constexpr float inverseTwoPi = 1.0f / (2.0f * pi);
-constexpr float inversePi = 1.0f / pi;
+constexpr double pi = 3.14159265358979323846;
+
+// The arc tangent of t in [0, 1] from basic operations alone, so that every platform's build gives
+// the same bits (the C libraries' atan2f differ in the last bit: glibc and emscripten's musl do).
+// Error below 1e-15, far under the float the result is rounded to.
+double arcTangentOfUnit(double t) {
+    // atan t = pi/4 + atan((t - 1) / (t + 1)) brings t under tan(pi/8); halving the angle,
+    // atan t = 2 atan(t / (1 + sqrt(1 + t^2))), brings it under 0.2, where the series is short.
+    double offset = 0.0;
+    if (t > 0.41421356237309503) {
+        t = (t - 1.0) / (t + 1.0);
+        offset = pi / 4.0;
+    }
+    t = t / (1.0 + std::sqrt(1.0 + t * t));
+    const double t2 = t * t;
+    double sum = 0.0;
+    for (int k = 21; k >= 1; k -= 2) {
+        sum = 1.0 / k - t2 * sum;
+    }
+    return offset + 2.0 * (t * sum);
+}
+
+// atan2(y, x) in (-pi, pi], -pi for y = -0 and x < 0 as the C library's; 0 at the origin.
+double arcTangent(double y, double x) {
+    const double ay = std::fabs(y);
+    const double ax = std::fabs(x);
+    if (ax == 0.0 && ay == 0.0) {
+        return 0.0;
+    }
+    double r = ay > ax ? pi / 2.0 - arcTangentOfUnit(ax / ay) : arcTangentOfUnit(ay / ax);
+    r = x < 0.0 ? pi - r : r;
+    return std::signbit(y) ? -r : r;
+}
 
 // The poles' normals are exactly (0, 0, 1) and (0, 0, -1); no other point has x = y = 0.
 bool isPole(const float* normal) {
@@ -19,8 +49,10 @@ bool isPole(const float* normal) {
 }
 
 Vec2 longitudeLatitude(const float* n) {
-    const float u = std::atan2(n[1], n[0]) * inverseTwoPi + 0.5f;
-    const float v = std::atan2(std::sqrt(n[0] * n[0] + n[1] * n[1]), n[2]) * inversePi;
+    const double x = n[0];
+    const double y = n[1];
+    const float u = static_cast<float>(arcTangent(y, x) / (2.0 * pi) + 0.5);
+    const float v = static_cast<float>(arcTangent(std::sqrt(x * x + y * y), n[2]) / pi);
     return {u, v};
 }
 
@@ -38,6 +70,12 @@ EquirectSphere::EquirectSphere(float radius, int subdivision)
 void EquirectSphere::map(const Icosphere& s) {
     const std::size_t base = s.vertexCount();
     smoothVertexCount_ = static_cast<std::uint32_t>(base);
+    // Room for the seam copies (fewer than 8 n + 8), so that appending them copies nothing.
+    const std::size_t room =
+        base + 8 * static_cast<std::size_t>(s.subdivision() > 1 ? s.subdivision() : 1) + 8;
+    positions_.reserve(3 * room);
+    normals_.reserve(3 * room);
+    texCoords_.reserve(2 * room);
     positions_.assign(s.positions().begin(), s.positions().end());
     normals_.assign(s.normals().begin(), s.normals().end());
     indices_.assign(s.indices().begin(), s.indices().end());

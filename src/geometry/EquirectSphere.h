@@ -12,8 +12,10 @@ namespace icosphere {
 
 // The mapping. With (x, y, z) a vertex's normal (the unit vector from the centre, poles on the
 // z axis):
-//   u = atan2(y, x) / (2 pi) + 0.5      (single precision, in [0, 1])
-//   v = atan2(sqrt(x^2 + y^2), z) / pi  (single precision: 0 at the top pole, 1 at the bottom)
+//   u = atan2(y, x) / (2 pi) + 0.5      (in [0, 1])
+//   v = atan2(sqrt(x^2 + y^2), z) / pi  (0 at the top pole, 1 at the bottom)
+// each computed in double precision from the float normal with an arc tangent of basic operations
+// only, then rounded once to float: the same bits on every platform.
 // so u = 0 = 1 on the meridian through -x (y = 0, x < 0), u = 0.5 on +x, and u grows eastward:
 // counter-clockwise seen from above +z. v = 0 is the image's top row. Seen from outside with z
 // up, the image reads left to right as u grows and top to bottom as v grows, not mirrored. In

@@ -46,8 +46,9 @@ std::uint32_t address(const void* p) {
 // The frame the caller asks for (package/index.js sets the same bits), kept for
 // icosphere_reframe.
 enum Frame : int {
-    yUp = 1,        // (x, y, z) -> (x, z, -y): three.js's frame, the poles on its y axis
-    tFromBottom = 2 // t -> 1 - t: v = 0 at the image's bottom row, as a flipped texture has it
+    yUp = 1,         // (x, y, z) -> (x, z, -y): three.js's frame, the poles on its y axis
+    tFromBottom = 2, // t -> 1 - t: v = 0 at the image's bottom row, as a flipped texture has it
+    interleaved = 4  // the interleaved array is asked for (an equirectangular build skips it else)
 };
 int frame = 0;
 
@@ -91,7 +92,8 @@ icosphere_build(float radius, int level, int smooth, int request, int equirect) 
     current.reset();
     currentEquirect.reset();
     if (equirect != 0) {
-        currentEquirect = std::make_unique<icosphere::EquirectSphere>(radius, level);
+        currentEquirect = std::make_unique<icosphere::EquirectSphere>(radius, level,
+                                                                      (request & interleaved) != 0);
         arrays = arraysOf(*currentEquirect);
     } else {
         current = std::make_unique<icosphere::Icosphere>(radius, level, smooth != 0);

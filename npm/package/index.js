@@ -280,7 +280,8 @@ export function createIcosphereAs({ caller, accepted, defaults, fixed }, options
       checkOptions(caller, { ...defaults, ...options, ...fixed });
   // Frame bits (IcosphereWasm.cpp): each array is turned just before its copy.
   const frame = (up === 'y' ? 1 : 0) | (tOrigin === 'bottom' ? 2 : 0);
-  const at = wasm.icosphere_build(radius, level, smooth, frame, mapping === 'equirect') >>> 2;
+  const request = frame | (arrays.includes('interleaved') ? 4 : 0);
+  const at = wasm.icosphere_build(radius, level, smooth, request, mapping === 'equirect') >>> 2;
   // Read after the build: a build that grew the memory has replaced the old buffer.
   const words = new Uint32Array(wasm.memory.buffer);
   const floats = new Float32Array(wasm.memory.buffer);

@@ -36,10 +36,11 @@ namespace icosphere {
 // Indices are the smooth build's, in order and winding, pointing at a copy where one was made.
 class EquirectSphere {
 public:
-    // Maps a smooth build. A flat one gives empty arrays.
-    explicit EquirectSphere(const Icosphere& smoothSphere);
+    // Maps a smooth build. A flat one gives empty arrays. Without `interleaved` the interleaved
+    // array stays empty: a pass over every vertex less for a caller that takes the separate ones.
+    explicit EquirectSphere(const Icosphere& smoothSphere, bool interleaved = true);
     // Builds the smooth sphere at this radius and level and maps it.
-    EquirectSphere(float radius, int subdivision);
+    EquirectSphere(float radius, int subdivision, bool interleaved = true);
 
     std::uint32_t vertexCount() const { return static_cast<std::uint32_t>(positions_.size() / 3); }
     std::uint32_t triangleCount() const { return static_cast<std::uint32_t>(indices_.size() / 3); }
@@ -55,7 +56,7 @@ public:
     const FloatArray& interleaved() const { return interleaved_; }
 
 private:
-    void map(const Icosphere& smoothSphere);
+    void map(const Icosphere& smoothSphere, bool interleaved);
 
     FloatArray positions_;
     FloatArray normals_;

@@ -2,6 +2,7 @@
 // in the module's memory, from a build until the JavaScript side has copied what it wants and
 // released it. No JavaScript glue from the toolchain: package/index.js loads the module itself.
 #include <icosphere/BuildSizes.h>
+#include <icosphere/EquirectSphere.h>
 #include <icosphere/Icosphere.h>
 
 #include <cstddef>
@@ -10,7 +11,21 @@
 
 namespace {
 
+// The sphere of the last build: the net's (an Icosphere) or the equirectangular one.
 std::unique_ptr<icosphere::Icosphere> current;
+std::unique_ptr<icosphere::EquirectSphere> currentEquirect;
+
+// The current sphere's five arrays in the handover's order (no float array at 3, the indices').
+struct CurrentArrays {
+    const icosphere::FloatArray* floats[5];
+    const icosphere::IndexArray* indices;
+};
+CurrentArrays arrays;
+
+template <typename Sphere> CurrentArrays arraysOf(const Sphere& s) {
+    return {{&s.positions(), &s.normals(), &s.texCoords(), nullptr, &s.interleaved()},
+            &s.indices()};
+}
 
 // Where the JavaScript side finds the arrays: byte addresses, then the counts.
 struct Handover {
@@ -31,8 +46,9 @@ std::uint32_t address(const void* p) {
 // The frame the caller asks for (package/index.js sets the same bits), kept for
 // icosphere_reframe.
 enum Frame : int {
-    yUp = 1,        // (x, y, z) -> (x, z, -y): three.js's frame, the poles on its y axis
-    tFromBottom = 2 // t -> 1 - t: v = 0 at the image's bottom row, as a flipped texture has it
+    yUp = 1,         // (x, y, z) -> (x, z, -y): three.js's frame, the poles on its y axis
+    tFromBottom = 2, // t -> 1 - t: v = 0 at the image's bottom row, as a flipped texture has it
+    interleaved = 4  // the interleaved array is asked for (an equirectangular build skips it else)
 };
 int frame = 0;
 
@@ -54,25 +70,43 @@ __attribute__((noinline)) void flipT(float* t, std::size_t count, std::size_t st
     }
 }
 
+// The most memory an equirectangular build holds, bounded from above without building: the
+// smooth build it maps, then beside it the mapping's five arrays (with room for the seam copies,
+// fewer than 8 n + 8) and its scratch of five bytes a vertex.
+std::uint64_t equirectPeakBound(int level) {
+    const icosphere::BuildSizes smooth = icosphere::buildSizes(level, true);
+    const std::uint64_t vertices = smooth.vertices + 8 * std::uint64_t(level) + 8;
+    return smooth.peakBytes + vertices * (3 + 3 + 2 + 8) * sizeof(float) +
+           smooth.indices * sizeof(std::uint32_t) + smooth.vertices * 5;
+}
+
 } // namespace
 
 extern "C" {
 
 // The previous sphere is released first, so a run of builds never holds two at once. The
-// options are checked by the caller (package/index.js); `request` holds Frame bits.
+// options are checked by the caller (package/index.js); `request` holds Frame bits. `equirect`
+// maps a smooth build (smooth is then taken as true) to longitude and latitude.
 __attribute__((export_name("icosphere_build"))) const Handover*
-icosphere_build(float radius, int level, int smooth, int request) {
+icosphere_build(float radius, int level, int smooth, int request, int equirect) {
     current.reset();
-    current = std::make_unique<icosphere::Icosphere>(radius, level, smooth != 0);
-    const icosphere::Icosphere& s = *current;
+    currentEquirect.reset();
+    if (equirect != 0) {
+        currentEquirect = std::make_unique<icosphere::EquirectSphere>(radius, level,
+                                                                      (request & interleaved) != 0);
+        arrays = arraysOf(*currentEquirect);
+    } else {
+        current = std::make_unique<icosphere::Icosphere>(radius, level, smooth != 0);
+        arrays = arraysOf(*current);
+    }
     frame = request;
-    handover = {address(s.positions().data()),
-                address(s.normals().data()),
-                address(s.texCoords().data()),
-                address(s.indices().data()),
-                address(s.interleaved().data()),
-                s.vertexCount(),
-                s.indexCount()};
+    handover = {address(arrays.floats[0]->data()),
+                address(arrays.floats[1]->data()),
+                address(arrays.floats[2]->data()),
+                address(arrays.indices->data()),
+                address(arrays.floats[4]->data()),
+                static_cast<std::uint32_t>(arrays.floats[0]->size() / 3),
+                static_cast<std::uint32_t>(arrays.indices->size())};
     return &handover;
 }
 
@@ -83,12 +117,9 @@ icosphere_build(float radius, int level, int smooth, int request) {
 // 17 ms build (1.12x the build with its copy-out); one loop over all three, 64-bit swaps,
 // backward passes and cache-sized runs copied out one by one measured no faster.
 __attribute__((export_name("icosphere_reframe"))) void icosphere_reframe(int array) {
-    const icosphere::Icosphere& s = *current;
     // The library hands its arrays out read-only; here they are the module's own, about to go.
-    const icosphere::FloatArray* arrays[] = {&s.positions(), &s.normals(), &s.texCoords(), nullptr,
-                                             &s.interleaved()};
-    float* a = array == 3 ? nullptr : const_cast<float*>(arrays[array]->data());
-    const std::size_t n = s.vertexCount();
+    float* a = array == 3 ? nullptr : const_cast<float*>(arrays.floats[array]->data());
+    const std::size_t n = arrays.floats[0]->size() / 3;
     if ((frame & yUp) && (array == 0 || array == 1)) {
         turnToYUp(a, n, 3);
     }
@@ -118,13 +149,16 @@ __attribute__((export_name("icosphere_sizes"))) const double* icosphere_sizes(in
 
 // The largest level whose build fits in the module's memory, which grows up to the toolchain's
 // 2 GiB; a build must leave room for the module's own data. Peak memory grows with the level.
-__attribute__((export_name("icosphere_largest_level"))) int icosphere_largest_level(int smooth) {
+// `kind`: 0 flat, 1 smooth, 2 equirectangular.
+__attribute__((export_name("icosphere_largest_level"))) int icosphere_largest_level(int kind) {
     constexpr std::uint64_t buildMemory = (std::uint64_t{1} << 31) - (std::uint64_t{32} << 20);
     int fits = 1;
     int fails = icosphere::maxSubdivision + 1;
     while (fails - fits > 1) {
         const int level = fits + (fails - fits) / 2;
-        (icosphere::buildSizes(level, smooth != 0).peakBytes <= buildMemory ? fits : fails) = level;
+        const std::uint64_t peak = kind == 2 ? equirectPeakBound(level)
+                                             : icosphere::buildSizes(level, kind == 1).peakBytes;
+        (peak <= buildMemory ? fits : fails) = level;
     }
     return fits;
 }

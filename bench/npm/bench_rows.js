@@ -143,6 +143,42 @@ export async function icomeshTable(bench, { ours, icomesh }, orders) {
   return [];
 }
 
+// The equirectangular mapping (longitude and latitude uvs) at level 2^k against icomesh's uvMap
+// at order k and three.js's SphereGeometry(1, 2h, h), h picked for the nearest triangle count
+// (2 · 2h · (h - 1) triangles against our 20 · 4^k). Target: >= 3x both, with the hand-over.
+export async function equirectTable(bench, { ours, icomesh, THREE }, orders, where) {
+  const { say } = bench;
+  say(`equirect uvs: ours mapping 'equirect' at level 2^k against icomesh 1.1.0 icomesh(k, true) ` +
+      `and three.js 0.${THREE.REVISION} SphereGeometry(1, 2h, h)`);
+  say(`${pad('row', 24)}${pad('ours: build ms', 24)}${pad(bench.handoverTitle, 24)}` +
+      `${pad('ours: total ms', 24)}${pad('icomesh uv ms', 28)}${pad('x total', 9)}` +
+      `${pad('SphereGeometry ms (h)', 32)}x total`);
+  let worst = Infinity;
+  for (const k of orders) {
+    const level = 2 ** k;
+    const triangles = 20 * level * level;
+    const h = Math.round((1 + Math.sqrt(1 + triangles)) / 2);
+    const options = { level, mapping: 'equirect' };
+    const result = await bench.measure({
+      build: () => ours.createIcosphere({ ...options, arrays: [] }),
+      whole: () => ours.createIcosphere({ ...options, arrays: handedOver }),
+      icomesh: () => icomesh(k, true),
+      sphere: () => new THREE.SphereGeometry(1, 2 * h, h),
+    });
+    worst = Math.min(worst, result.icomesh.median / result.whole.median,
+                     result.sphere.median / result.whole.median);
+    say(`${pad(`level ${level} (k = ${k})`, 24)}${pad(ms(result.build), 24)}` +
+        `${pad(bench.handoverMs(result), 24)}${pad(ms(result.whole), 24)}` +
+        `${pad(ms(result.icomesh), 28)}${pad(factor(result.icomesh, result.whole), 9)}` +
+        `${pad(`${ms(result.sphere)} (${h}, ${4 * h * (h - 1)} tri)`, 32)}` +
+        `${factor(result.sphere, result.whole)}`);
+  }
+  say('');
+  return [`${where}: equirect uvs against icomesh uvMap and SphereGeometry, orders ` +
+          `${orders[0]}-${orders[orders.length - 1]}, worst: ${worst.toFixed(1)}x ` +
+          `(target >= 3x): ${verdict(worst >= 3)}`];
+}
+
 // The three.js adapter's geometry against the raw build with its hand-over: what the adapter
 // adds (the y-up turn, the flipped t, the BufferGeometry). Target at level 200: <= 1.1x.
 export async function adapterTable(bench, { ours, createIcosphereGeometry }, levels, where) {
@@ -175,6 +211,7 @@ export async function speedRows(bench, libs, goals, where) {
   return [
     ...await threeTables(bench, libs, [10, 50, 100, 200], goals, where),
     ...await icomeshTable(bench, libs, [1, 2, 3, 4, 5, 6, 7, 8]),
+    ...await equirectTable(bench, libs, [3, 4, 5, 6, 7, 8], where),
     ...await adapterTable(bench, libs, [50, 200], where),
   ];
 }

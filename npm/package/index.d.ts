@@ -1,8 +1,20 @@
 /**
  * The library's largest subdivision level, 8460 (its counts fit 32 bits); set by init(). The
- * largest level a build fits in the module's 2 GiB of memory is lower: 718 flat, 1438 smooth.
+ * largest level a build fits in the module's 2 GiB of memory is lower: 718 flat, 1438 smooth,
+ * 1040 equirect.
  */
 export declare let maxLevel: number;
+
+/**
+ * What the texture coordinates follow. 'net': the 1024 x 512 template of the 20 faces
+ * (icosphere-wasm/texture). 'equirect': a latitude-longitude image (a world map, a planet, a
+ * sky), smooth normals: u = 0 = 1 on the meridian through -x, growing eastward (counter-clockwise
+ * seen from the top pole), t = 0 at the top pole; with up 'y' and tOrigin 'bottom' each vertex
+ * has exactly THREE.SphereGeometry's uv at its place. Vertices are copied only along that
+ * meridian, where the few triangles it cuts take u a little beyond 0 or 1 (repeat wrapping
+ * samples those slivers exactly), and at the poles, one vertex per triangle at its middle u.
+ */
+export type IcosphereMapping = 'net' | 'equirect';
 
 /** The arrays a build can hand over. */
 export type IcosphereArrayName = 'positions' | 'normals' | 'texCoords' | 'indices' | 'interleaved';
@@ -30,7 +42,8 @@ export interface IcosphereOptions<
   radius?: number;
   /**
    * Parts each edge of a base face is cut into, for 20 · level² triangles: an integer from 1
-   * to the largest level that fits the module's memory, 718 flat and 1438 smooth; default 1.
+   * to the largest level that fits the module's memory, 718 flat, 1438 smooth and 1040
+   * equirect; default 1.
    */
   level?: number;
   /**
@@ -38,6 +51,11 @@ export interface IcosphereOptions<
    * shared wherever the texture net is continuous, normals pointing away from the centre.
    */
   smooth?: boolean;
+  /**
+   * The texture coordinates (see IcosphereMapping); default 'net'. 'equirect' is smooth: smooth
+   * may then be left out or true.
+   */
+  mapping?: IcosphereMapping;
   /**
    * The arrays to copy out, default all five; only these are copied and only these are on the
    * result. A literal list types the result exactly, with no `as const`.
@@ -79,6 +97,8 @@ export interface IcosphereCounts {
   level: number;
   /** Whether vertices are shared (smooth) or each triangle's own (flat). */
   smooth: boolean;
+  /** The texture coordinates' mapping, as asked for. */
+  mapping: IcosphereMapping;
   /** Vertices: 60 · level² flat; fewer smooth, where the net's seams are the only splits. */
   vertexCount: number;
   /** Indices: three per triangle. */
@@ -135,8 +155,8 @@ export declare function init(
  * Builds a sphere synchronously (after init()). Returns its counts and exactly the arrays named
  * in options.arrays (default all five). Throws before building: a TypeError for a wrong type or
  * an unknown option, a RangeError for a value out of range, each naming the option; a level
- * above the largest that fits the module's memory (718 flat, 1438 smooth) is a RangeError
- * that names that level.
+ * above the largest that fits the module's memory (718 flat, 1438 smooth, 1040 equirect) is a
+ * RangeError that names that level.
  */
 export declare function createIcosphere<
   const Names extends readonly IcosphereArrayName[] = AllArrays,

@@ -3,7 +3,7 @@
 /** The library's largest level (its counts fit 32 bits); set by init(). */
 export let maxLevel = 0;
 // Set by init(): the largest levels that fit in the memory, the radii built true.
-const largest = { flat: 0, smooth: 0 };
+const largest = { flat: 0, smooth: 0, equirect: 0 };
 let radii, radiusRange;
 
 // In the order of the module's handover (IcosphereWasm.cpp).
@@ -129,6 +129,7 @@ async function load(source) {
   maxLevel = wasm.icosphere_max_level();
   largest.flat = wasm.icosphere_largest_level(0);
   largest.smooth = wasm.icosphere_largest_level(1);
+  largest.equirect = wasm.icosphere_largest_level(2);
   radii = new Float32Array(wasm.memory.buffer, wasm.icosphere_radius_range(), 2).slice();
   radiusRange = `from ${floatText(radii[0])} to ${floatText(radii[1])}`;
 }
@@ -228,12 +229,22 @@ function checkRadius(caller, radius) {
 }
 
 function checkOptions(caller, options) {
-  const { radius = 1, level = 1, smooth = false, arrays = arrayNames, up = 'z',
+  const { mapping = 'net' } = options;
+  checkChoice(caller, 'mapping', mapping, ['net', 'equirect']);
+  const equirect = mapping === 'equirect';
+  // Longitude and latitude go with the radial normals of shared vertices: smooth, always.
+  const { radius = 1, level = 1, smooth = equirect, arrays = arrayNames, up = 'z',
           tOrigin = 'top', indexType = 'uint32' } = options;
   checkChoice(caller, 'smooth', smooth, [true, false]);
-  const [kind, other] = smooth ? ['smooth', 'flat'] : ['flat', 'smooth'];
-  checkLevel(caller, level, largest[kind], `an integer from 1 to ${largest[kind]} for a ${kind} ` +
-             `sphere (the largest the module's 2 GiB of memory holds; ${largest[other]} ${other})`);
+  if (equirect && !smooth) {
+    throw new RangeError(`${caller}: mapping 'equirect' is smooth: give smooth true or leave it out`);
+  }
+  const kind = equirect ? 'equirect' : smooth ? 'smooth' : 'flat';
+  const others = (kind === 'flat' ? ['smooth'] : kind === 'smooth' ? ['flat'] : ['flat', 'smooth'])
+      .map((k) => `${largest[k]} ${k}`).join(', ');
+  checkLevel(caller, level, largest[kind], `an integer from 1 to ${largest[kind]} for ` +
+             `${equirect ? 'an' : 'a'} ${kind} ` +
+             `sphere (the largest the module's 2 GiB of memory holds; ${others})`);
   const arraysRange = `an array of names from ${arrayNames.join(', ')}`;
   if (!Array.isArray(arrays)) {
     throw new TypeError(`${caller}: arrays must be ${arraysRange}, got ${typeName(arrays)}`);
@@ -246,12 +257,13 @@ function checkOptions(caller, options) {
   checkChoice(caller, 'up', up, ['z', 'y']);
   checkChoice(caller, 'tOrigin', tOrigin, ['top', 'bottom']);
   checkChoice(caller, 'indexType', indexType, ['uint32', 'smallest']);
-  return { radius: checkRadius(caller, radius), level, smooth, arrays, up, tOrigin, indexType };
+  return { radius: checkRadius(caller, radius), level, smooth, mapping, arrays, up, tOrigin,
+           indexType };
 }
 
 const plain = {
   caller: 'createIcosphere',
-  accepted: ['radius', 'level', 'smooth', 'arrays', 'up', 'tOrigin', 'indexType'],
+  accepted: ['radius', 'level', 'smooth', 'mapping', 'arrays', 'up', 'tOrigin', 'indexType'],
 };
 
 /** Builds a sphere; the arrays named in `arrays` (default: all five) are the caller's copies. */
@@ -264,17 +276,19 @@ export function createIcosphere(options = {}) {
 export function createIcosphereAs({ caller, accepted, defaults, fixed }, options = {}) {
   requireInit(caller);
   checkKeys(caller, options, accepted);
-  const { radius, level, smooth, arrays, up, tOrigin, indexType } =
+  const { radius, level, smooth, mapping, arrays, up, tOrigin, indexType } =
       checkOptions(caller, { ...defaults, ...options, ...fixed });
   // Frame bits (IcosphereWasm.cpp): each array is turned just before its copy.
   const frame = (up === 'y' ? 1 : 0) | (tOrigin === 'bottom' ? 2 : 0);
-  const at = wasm.icosphere_build(radius, level, smooth, frame) >>> 2;
+  const request = frame | (arrays.includes('interleaved') ? 4 : 0);
+  const at = wasm.icosphere_build(radius, level, smooth, request, mapping === 'equirect') >>> 2;
   // Read after the build: a build that grew the memory has replaced the old buffer.
   const words = new Uint32Array(wasm.memory.buffer);
   const floats = new Float32Array(wasm.memory.buffer);
   // The arrays' addresses in the order of arrayNames, then the counts.
   const [vertexCount, indexCount] = words.subarray(at + 5, at + 7);
-  const sphere = { radius, level, smooth, vertexCount, indexCount, triangleCount: indexCount / 3 };
+  const sphere = { radius, level, smooth, mapping, vertexCount, indexCount,
+                   triangleCount: indexCount / 3 };
   // Each array once: the module turns an array in place as it is copied.
   for (const name of new Set(arrays)) {
     const i = arrayNames.indexOf(name);

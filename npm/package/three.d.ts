@@ -2,7 +2,7 @@
 // user of this entry point installs @types/three beside three.
 import type { BufferGeometry, Texture } from 'three';
 
-import type { IcosphereIndexType } from './index.js';
+import type { IcosphereIndexType, IcosphereMapping } from './index.js';
 
 export { init, maxLevel } from './index.js';
 
@@ -11,11 +11,19 @@ export interface IcosphereGeometryOptions {
   radius?: number;
   /**
    * Parts each edge of a base face is cut into, for 20 · level² triangles (three.js's detail
-   * is level - 1): an integer from 1 to 718 flat or 1438 smooth; default 1.
+   * is level - 1): an integer from 1 to 718 flat, 1438 smooth or 1040 equirect; default 1.
    */
   level?: number;
   /** false (default): flat faces; true: smooth shading over shared vertices. */
   smooth?: boolean;
+  /**
+   * 'net' (default): uvs for loadIcosphereTexture(); 'equirect' (smooth): uvs of a
+   * latitude-longitude image exactly as THREE.SphereGeometry's, for the same texture (flipY as
+   * TextureLoader leaves it, colorSpace SRGBColorSpace as for any colour image). A few slivers
+   * along the seam take u a little beyond 1 or below 0: give the texture
+   * wrapS = RepeatWrapping for them to be exact.
+   */
+  mapping?: IcosphereMapping;
   /**
    * The index attribute's array: 'smallest' (default) a Uint16Array when every index fits 16
    * bits, as three.js picks, else a Uint32Array; 'uint32' always a Uint32Array.

@@ -10,7 +10,7 @@ const caller = 'createIcosphereGeometry';
 // v = 0 at the bottom row of a texture that TextureLoader flipped (its flipY as it comes).
 const geometryBuild = {
   caller,
-  accepted: ['radius', 'level', 'smooth', 'indexType'],
+  accepted: ['radius', 'level', 'smooth', 'mapping', 'indexType'],
   defaults: { indexType: 'smallest' },
   fixed: { arrays: ['positions', 'normals', 'texCoords', 'indices'], up: 'y', tOrigin: 'bottom' },
 };
@@ -34,7 +34,8 @@ export function createIcosphereGeometry(options = {}) {
   geometry.setIndex(new BufferAttribute(sphere.indices, 1));
   // Every position lies at the radius up to rounding: no pass over them is needed to bound it.
   geometry.boundingSphere = new Sphere(new Vector3(0, 0, 0), sphere.radius * (1 + 2 ** -20));
-  geometry.userData = { level: sphere.level, smooth: sphere.smooth, radius: sphere.radius };
+  geometry.userData = { level: sphere.level, smooth: sphere.smooth, mapping: sphere.mapping,
+                        radius: sphere.radius };
   return geometry;
 }
 

@@ -3,74 +3,22 @@
 // as the desktop program does; the pictures are judged beside the desktop program's window.
 #include "BrowserPage.h"
 #include "Harness.h"
+#include "PageSite.h"
 #include "PictureMatch.h"
-#include "PngWriter.h"
 #include "TemplatePainter.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
 using browser_match::expectSameCentreFace;
 using browser_match::expectSameDisk;
 
 constexpr int centre = 250;
 constexpr int framesAfterInput = 3;
-
-// The page's folder, made fresh: the page, three.js, the built package, the template as PNG.
-class PageSite {
-public:
-    PageSite() {
-        std::string directory = fs::temp_directory_path() / "icosphere-npm-page-XXXXXX";
-        if (!mkdtemp(directory.data())) {
-            error_ = "mkdtemp failed";
-            return;
-        }
-        root_ = directory;
-        const fs::path three = fs::path(NPM_THREE_DIR) / "node_modules/three/build";
-        std::error_code failed;
-        fs::create_directories(root_ / "three", failed);
-        fs::create_directories(root_ / "icosphere-wasm", failed);
-        copy(fs::path(NPM_PAGE_DIR) / "index.html", root_ / "index.html");
-        for (const char* file : {"three.module.js", "three.core.js"}) {
-            copy(three / file, root_ / "three" / file);
-        }
-        for (const char* file : {"index.js", "three.js", "icosphere.wasm"}) {
-            copy(fs::path(ICOSPHERE_NPM_DIR) / file, root_ / "icosphere-wasm" / file);
-        }
-        std::string pngError;
-        if (error_.empty() &&
-            !writePng((root_ / "icosahedron_template.png").string(), paintTemplate(), pngError)) {
-            error_ = "template PNG: " + pngError;
-        }
-    }
-    ~PageSite() {
-        std::error_code ignored;
-        if (!root_.empty()) {
-            fs::remove_all(root_, ignored);
-        }
-    }
-    std::string root() const { return root_.string(); }
-    const std::string& error() const { return error_; }
-
-private:
-    void copy(const fs::path& from, const fs::path& to) {
-        std::error_code failed;
-        if (error_.empty() && !fs::copy_file(from, to, failed)) {
-            error_ = "cannot copy " + from.string() +
-                     " (build it with \"make npm\"): " + failed.message();
-        }
-    }
-    fs::path root_;
-    std::string error_;
-};
 
 // Left drags on the desktop, one after the other, and the drag angles they leave, for the page's
 // query. Each brings the inside of a face to the centre (36 right: face 18; 36 down: face 0).
@@ -86,7 +34,7 @@ const DragCase drags[] = {
 };
 
 TEST(ThreeAdapterTest, DrawsTheProgramsSphereWithTheTemplatePng) {
-    const PageSite site;
+    const PageSite site(NPM_PAGE_DIR, {{"icosahedron_template.png", paintTemplate()}});
     ASSERT_EQ(site.error(), "");
     web::BrowserPage page(site.root());
     ASSERT_TRUE(page.start()) << page.error();

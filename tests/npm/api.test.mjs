@@ -295,6 +295,48 @@ test('indexType smallest: 16 bits while every vertex number fits, as three.js pi
   }
 });
 
+test('mapping: the net by default; equirect gives longitude and latitude as three.js\'s SphereGeometry', () => {
+  assert.equal(createIcosphere({ level: 3, arrays: [] }).mapping, 'net');
+  for (const level of [1, 2, 5, 40]) {
+    const e = createIcosphere({ level, mapping: 'equirect', up: 'y', tOrigin: 'bottom' });
+    assert.equal(e.mapping, 'equirect');
+    assert.equal(e.smooth, true);
+    assert.equal(e.triangleCount, 20 * level * level);
+    const smooth = createIcosphere({ level, smooth: true, arrays: [] });
+    assert.ok(e.vertexCount > smooth.vertexCount && e.vertexCount < smooth.vertexCount + 8 * level + 8);
+    const { positions: p, texCoords: uv, indices } = e;
+    let poles = 0;
+    for (let k = 0; k < e.vertexCount; ++k) {
+      const [x, y, z] = [p[3 * k], p[3 * k + 1], p[3 * k + 2]];
+      const rho = Math.hypot(x, z);
+      // SphereGeometry: (x, y, z) = (-cos phi sin theta, cos theta, sin phi sin theta),
+      // uv = (phi / 2 pi, 1 - theta / pi).
+      assert.ok(Math.abs(uv[2 * k + 1] - (1 - Math.atan2(rho, y) / Math.PI)) < 1e-6, `v of ${k}`);
+      if (rho === 0) {
+        ++poles;
+        assert.ok(uv[2 * k + 1] === 0 || uv[2 * k + 1] === 1);
+        continue;
+      }
+      const phi = Math.atan2(z, -x) / (2 * Math.PI);
+      const turns = uv[2 * k] - phi;
+      assert.ok(Math.abs(turns - Math.round(turns)) < 1e-6, `u of ${k}: ${uv[2 * k]}, phi ${phi}`);
+    }
+    assert.equal(poles, 10);
+    for (let t = 0; t < indices.length; t += 3) {
+      const us = [0, 1, 2].map((c) => uv[2 * indices[t + c]]);
+      assert.ok(Math.max(...us) - Math.min(...us) < 0.5, `triangle ${t / 3}`);
+    }
+  }
+  // The arrays in the library's frame: the same texture coordinates, v from the top.
+  const top = createIcosphere({ level: 4, mapping: 'equirect', arrays: ['texCoords'] }).texCoords;
+  const bottom = createIcosphere({ level: 4, mapping: 'equirect', tOrigin: 'bottom',
+                                   arrays: ['texCoords'] }).texCoords;
+  for (let k = 0; k < top.length; k += 2) {
+    assert.equal(bottom[k], top[k]);
+    assert.equal(bottom[k + 1], Math.fround(1 - top[k + 1]));
+  }
+});
+
 const fails = (error, pattern) => (thrown) => thrown instanceof error && pattern.test(thrown.message);
 // What fits in the module's 2 GiB of memory, told as the level's range.
 const flatRange = /level must be an integer from 1 to 718 for a flat sphere \(the largest the module's 2 GiB of memory holds; 1438 smooth\)/;
@@ -314,12 +356,18 @@ const badOptions = [
   [{ smooth: 1 }, TypeError, /^createIcosphere: smooth must be true or false, got number$/],
   [{ up: 'x' }, RangeError, /^createIcosphere: up must be 'z' or 'y', got 'x'$/],
   [{ up: 1 }, TypeError, /up must be 'z' or 'y', got number/],
+  [{ mapping: 'uv' }, RangeError, /^createIcosphere: mapping must be 'net' or 'equirect', got 'uv'$/],
+  [{ mapping: true }, TypeError, /mapping must be 'net' or 'equirect', got boolean/],
+  [{ mapping: 'equirect', smooth: false }, RangeError,
+   /^createIcosphere: mapping 'equirect' is smooth: give smooth true or leave it out$/],
+  [{ mapping: 'equirect', level: 100000 }, RangeError,
+   /^createIcosphere: level must be an integer from 1 to \d+ for an equirect sphere \(the largest the module's 2 GiB of memory holds; 718 flat, 1438 smooth\), got 100000$/],
   [{ tOrigin: 'Bottom' }, RangeError, /tOrigin must be 'top' or 'bottom', got 'Bottom'/],
   [{ indexType: 'uint16' }, RangeError, /indexType must be 'uint32' or 'smallest', got 'uint16'/],
   [{ arrays: 'positions' }, TypeError, /arrays must be an array of names from positions, normals/],
   [{ arrays: ['uvs'] }, RangeError, /arrays .* got "uvs"/],
   [{ levels: 3 }, TypeError,
-   /unknown option "levels" \(accepted: radius, level, smooth, arrays, up, tOrigin, indexType\)/],
+   /unknown option "levels" \(accepted: radius, level, smooth, mapping, arrays, up, tOrigin, indexType\)/],
   [null, TypeError, /options must be an object, got null/],
   [3, TypeError, /options must be an object, got number/],
   [[], TypeError, /options must be an object, got an Array/],
@@ -338,9 +386,10 @@ test('bad options throw, naming the option and what it accepts, and build nothin
 });
 
 // The native library's five arrays, written one after the other by native_arrays.
-function nativeArrays(radius, level, smooth) {
-  const run = spawnSync(process.env.NATIVE_ARRAYS, [String(radius), String(level),
-                        smooth ? 'smooth' : 'flat'], { maxBuffer: 1 << 30 });
+function nativeArrays(radius, level, smooth, mapping) {
+  const kind = mapping === 'equirect' ? 'equirect' : smooth ? 'smooth' : 'flat';
+  const run = spawnSync(process.env.NATIVE_ARRAYS, [String(radius), String(level), kind],
+                        { maxBuffer: 1 << 30 });
   assert.equal(run.status, 0, String(run.stderr));
   return run.stdout;
 }
@@ -352,13 +401,14 @@ for (const level of [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16, 50]) {
       sameNumbersCases.push({ level, smooth, radius });
     }
   }
+  sameNumbersCases.push({ level, mapping: 'equirect', radius: 1.5 });
 }
 test('the arrays are bit-identical to the native library\'s', () => {
   for (const options of sameNumbersCases) {
     const sphere = createIcosphere(options);
     const ours = Buffer.concat(['positions', 'normals', 'texCoords', 'indices', 'interleaved'].map(
         (name) => new Uint8Array(sphere[name].buffer)));
-    const native = nativeArrays(options.radius, options.level, options.smooth);
+    const native = nativeArrays(options.radius, options.level, options.smooth, options.mapping);
     if (!ours.equals(native)) {
       const at = ours.findIndex((byte, i) => byte !== native[i]);
       assert.fail(`${inspect(options)}: ${ours.length} bytes here, ${native.length} native, ` +

@@ -46,14 +46,15 @@ bool faceHolds(int face, HalfPoint p) {
     return (ab >= 0 && bc >= 0 && ca >= 0) || (ab <= 0 && bc <= 0 && ca <= 0);
 }
 
-struct PixelPoint {
-    float x;
-    float y;
-};
+} // namespace
+
+namespace {
 
 PixelPoint cornerInPixels(NetCorner c) {
     return {static_cast<float>(templateStepX * c.k), static_cast<float>(templateStepY * c.m)};
 }
+
+} // namespace
 
 float distanceToSegment(PixelPoint p, PixelPoint a, PixelPoint b) {
     const float dx = b.x - a.x;
@@ -78,6 +79,8 @@ void paintSegment(RgbImage& image, PixelPoint a, PixelPoint b) {
         }
     }
 }
+
+namespace {
 
 // A glyph of a laid-out string, placed in font pixels relative to the string's pen origin.
 struct PlacedGlyph {
@@ -141,34 +144,36 @@ void fillBlock(RgbImage& image, int x, int y, int size) {
 // Copies the glyph's inked atlas pixels, each as a scale x scale block, to the image position of
 // its top-left corner.
 void blitGlyph(RgbImage& image, const GlyphAtlas& atlas, const GlyphRecord& g, int originX,
-               int originY) {
+               int originY, int scale) {
     for (int gy = 0; gy < g.height; ++gy) {
         for (int gx = 0; gx < g.width; ++gx) {
             if (atlasInked(atlas, g.x + gx, g.y + gy)) {
-                fillBlock(image, originX + gx * templateNumberScale,
-                          originY + gy * templateNumberScale, templateNumberScale);
+                fillBlock(image, originX + gx * scale, originY + gy * scale, scale);
             }
         }
     }
 }
 
+} // namespace
+
 void drawCentredText(RgbImage& image, const TextFont& font, const GlyphAtlas& atlas,
-                     const std::string& text, PixelPoint centre) {
+                     const std::string& text, PixelPoint centre, int scale) {
     const std::vector<PlacedGlyph> placed = layoutText(font, text);
     if (placed.empty()) {
         return;
     }
     const Box box = boundsOf(placed);
-    const float halfWidth = 0.5f * static_cast<float>((box.right - box.left) * templateNumberScale);
-    const float halfHeight =
-        0.5f * static_cast<float>((box.bottom - box.top) * templateNumberScale);
+    const float halfWidth = 0.5f * static_cast<float>((box.right - box.left) * scale);
+    const float halfHeight = 0.5f * static_cast<float>((box.bottom - box.top) * scale);
     const int originX = static_cast<int>(std::lround(centre.x - halfWidth));
     const int originY = static_cast<int>(std::lround(centre.y - halfHeight));
     for (const PlacedGlyph& p : placed) {
-        blitGlyph(image, atlas, p.glyph, originX + (p.left - box.left) * templateNumberScale,
-                  originY + (p.top - box.top) * templateNumberScale);
+        blitGlyph(image, atlas, p.glyph, originX + (p.left - box.left) * scale,
+                  originY + (p.top - box.top) * scale, scale);
     }
 }
+
+namespace {
 
 PixelPoint faceCentroid(int face) {
     PixelPoint sum = {0.0f, 0.0f};
@@ -232,7 +237,8 @@ void paintEdges(RgbImage& image) {
 
 void paintFaceNumbers(RgbImage& image, const TextFont& font, const GlyphAtlas& atlas) {
     for (int face = 0; face < templateFaceCount; ++face) {
-        drawCentredText(image, font, atlas, std::to_string(face), faceCentroid(face));
+        drawCentredText(image, font, atlas, std::to_string(face), faceCentroid(face),
+                        templateNumberScale);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <icosphere/RgbImage.h>
 
+#include <string>
 #include <vector>
 
 class TextFont;
@@ -47,6 +48,19 @@ RgbImage paintTemplate();
 // The same with the numbers in the given font and atlas; a font without digit glyphs leaves the
 // faces unnumbered.
 RgbImage paintTemplate(const TextFont& font, const GlyphAtlas& atlas);
+
+// A point in image pixels, x to the right, y down; pixel (x, y) covers [x, x + 1) x [y, y + 1).
+struct PixelPoint {
+    float x;
+    float y;
+};
+
+float distanceToSegment(PixelPoint p, PixelPoint a, PixelPoint b);
+// Inks the pixels whose centres lie within templateLineHalfWidth of the segment.
+void paintSegment(RgbImage& image, PixelPoint a, PixelPoint b);
+// The text in the given font, centred on `centre`, each atlas pixel a scale x scale block.
+void drawCentredText(RgbImage& image, const TextFont& font, const GlyphAtlas& atlas,
+                     const std::string& text, PixelPoint centre, int scale);
 
 void paintFaces(RgbImage& image);
 void paintEdges(RgbImage& image);

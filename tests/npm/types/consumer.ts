@@ -13,6 +13,7 @@ import {
   type IcosphereCounts,
   type IcosphereIndexType,
   type IcosphereIndices,
+  type IcosphereMapping,
   type IcosphereOptions,
   type IcosphereSizes,
 } from 'icosphere-wasm';
@@ -70,6 +71,10 @@ exactly<Uint32Array>()(all.indices);
 exactly<Float32Array>()(all.interleaved);
 exactly<number>()(all.triangleCount + all.vertexCount + all.indexCount + all.radius + all.level);
 exactly<boolean>()(all.smooth);
+exactly<IcosphereMapping>()(all.mapping);
+exactly<'net' | 'equirect'>()(null as unknown as IcosphereMapping);
+const map = createIcosphere({ level: 16, mapping: 'equirect', arrays: ['texCoords'] });
+exactly<Float32Array>()(map.texCoords);
 const asDefault: Icosphere = createIcosphere();
 const counts: IcosphereCounts = all;
 const arrays: IcosphereArrays = all;
@@ -126,6 +131,8 @@ createIcosphere({ up: 'x' });
 createIcosphere({ tOrigin: 'middle' });
 // @ts-expect-error indexType is 'uint32' or 'smallest'
 createIcosphere({ indexType: 'uint16' });
+// @ts-expect-error mapping is 'net' or 'equirect'
+createIcosphere({ mapping: 'uv' });
 // @ts-expect-error smooth is a boolean
 createIcosphere({ smooth: 'yes' });
 // @ts-expect-error level is a number
@@ -145,6 +152,9 @@ const geometryOptions: IcosphereGeometryOptions = { radius: 1, level: 8, smooth:
 const geometry = createIcosphereGeometry({ ...geometryOptions, indexType: 'uint32' });
 exactly<BufferGeometry>()(geometry);
 createIcosphereGeometry();
+createIcosphereGeometry({ level: 64, mapping: 'equirect' });
+// @ts-expect-error mapping is 'net' or 'equirect'
+createIcosphereGeometry({ mapping: 'spherical' });
 const texture = await loadIcosphereTexture();
 exactly<Texture>()(texture);
 texture.colorSpace = SRGBColorSpace;

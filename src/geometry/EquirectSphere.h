@@ -1,0 +1,76 @@
+// The smooth icosphere with equirectangular (latitude-longitude) texture coordinates, for the
+// images people put on spheres: world maps, planets, skies. An addition beside Icosphere, made
+// from a smooth build's arrays, which it leaves as they are.
+#pragma once
+
+#include "Icosphere.h"
+#include "ModelArrays.h"
+
+#include <cstdint>
+
+namespace icosphere {
+
+// The mapping. With (x, y, z) a vertex's normal (the unit vector from the centre, poles on the
+// z axis):
+//   u = atan2(y, x) / (2 pi) + 0.5      (in [0, 1])
+//   v = atan2(sqrt(x^2 + y^2), z) / pi  (0 at the top pole, 1 at the bottom)
+// each computed in double precision from the float normal with an arc tangent of basic operations
+// only, then rounded once to float: the same bits on every platform.
+// so u = 0 = 1 on the meridian through -x (y = 0, x < 0), u = 0.5 on +x, and u grows eastward:
+// counter-clockwise seen from above +z. v = 0 is the image's top row. Seen from outside with z
+// up, the image reads left to right as u grows and top to bottom as v grows, not mirrored. In
+// three.js's frame ((x, y, z) -> (x, z, -y), with v' = 1 - v for a flipY texture) every vertex
+// gets exactly THREE.SphereGeometry's uv at its position: u = phi / (2 pi) with
+// (x, y, z) = (-cos phi sin theta, cos theta, sin phi sin theta), v' = 1 - theta / pi.
+//
+// Vertices are the smooth build's, in its order and with its positions and normals bit for bit;
+// copies are appended only where the mapping needs them:
+// - Seam: a triangle whose corners' u span more than half takes the lone corner on the other side
+//   of the seam meridian over to its two other corners' side (u + 1 or u - 1, so a few u lie a
+//   little outside [0, 1]: sample with repeat wrapping for those slivers to be exact). The lone
+//   corner is a copy of its vertex, shared by every triangle that moves it the same way.
+// - Poles: every pole vertex of the smooth build belongs to exactly one triangle; it keeps
+//   v = 0 (top) or v = 1 (bottom) and takes u at the middle of that triangle's other two corners
+//   (after the seam), so the image is not twisted there. A pole vertex a second triangle touches
+//   would be copied for it.
+// Indices are the smooth build's, in order and winding, pointing at a copy where one was made.
+class EquirectSphere {
+public:
+    // Maps a smooth build. A flat one gives empty arrays. Without `interleaved` the interleaved
+    // array stays empty: a pass over every vertex less for a caller that takes the separate ones.
+    explicit EquirectSphere(const Icosphere& smoothSphere, bool interleaved = true);
+    // Builds the smooth sphere at this radius and level and maps it.
+    EquirectSphere(float radius, int subdivision, bool interleaved = true);
+
+    std::uint32_t vertexCount() const { return static_cast<std::uint32_t>(positions_.size() / 3); }
+    std::uint32_t triangleCount() const { return static_cast<std::uint32_t>(indices_.size() / 3); }
+    std::uint32_t indexCount() const { return static_cast<std::uint32_t>(indices_.size()); }
+    // How many vertices came from the smooth build; the rest, after them, are seam copies.
+    std::uint32_t smoothVertexCount() const { return smoothVertexCount_; }
+
+    const FloatArray& positions() const { return positions_; }
+    const FloatArray& normals() const { return normals_; }
+    const FloatArray& texCoords() const { return texCoords_; }
+    const IndexArray& indices() const { return indices_; }
+    // Icosphere's layout: position at byte 0, normal at 12, texture coordinate at 24, stride 32.
+    const FloatArray& interleaved() const { return interleaved_; }
+
+private:
+    void map(const Icosphere& smoothSphere, bool interleaved);
+
+    FloatArray positions_;
+    FloatArray normals_;
+    FloatArray texCoords_;
+    IndexArray indices_;
+    FloatArray interleaved_;
+    std::uint32_t smoothVertexCount_ = 0;
+};
+
+// The counts of an EquirectSphere at this level (the radius changes nothing): vertices, triangles
+// and indices exactly as the mapping gives them. peakBytes is left 0. A level below 1 gives
+// level 1's; above maxSubdivision, zeros. The seam copies depend on which side of the meridian
+// the smooth build's points fall to the last bit, so this maps a smooth build of the level: it
+// takes the time and memory of one.
+BuildSizes equirectSizes(int level);
+
+} // namespace icosphere

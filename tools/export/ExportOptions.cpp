@@ -178,8 +178,8 @@ ParsedArguments parseExportArguments(const std::vector<std::string>& arguments) 
         std::string value;
         bool hasValue = false;
         splitOption(arguments[i], name, value, hasValue);
-        const bool takesValue =
-            name == "--level" || name == "--radius" || name == "--format" || name == "-o";
+        const bool takesValue = name == "--level" || name == "--radius" || name == "--format" ||
+                                name == "--uv" || name == "-o";
         if (name == "--help" && !hasValue) {
             ParsedArguments parsed;
             parsed.ok = true;
@@ -220,6 +220,14 @@ ParsedArguments parseExportArguments(const std::vector<std::string>& arguments) 
                 return failure("unknown format '" + printable(value) +
                                "': use obj, ply, gltf or glb");
             }
+        } else if (name == "--uv") {
+            if (value != "net" && value != "equirect") {
+                return failure("unknown texture mapping '" + printable(value) +
+                               "': use net or equirect");
+            }
+            // The mapping is made from the smooth construction: shared vertices, radial normals.
+            options.equirect = value == "equirect";
+            options.smooth = options.smooth || options.equirect;
         } else if (value.empty()) {
             return failure("-o needs a file name");
         } else {
@@ -235,7 +243,8 @@ std::string usageText() {
         return std::to_string(largestLevel(smooth, format));
     };
     return "usage: icosphere-export [--level N] [--radius R] [--smooth] [--z-up]\n"
-           "                        [--format obj|ply|gltf|glb] [-o FILE]\n"
+           "                        [--uv net|equirect] [--format obj|ply|gltf|glb]\n"
+           "                        [-o FILE]\n"
            "Writes the icosphere mesh: positions, normals, texture coordinates, triangles.\n"
            "  --level N    subdivision level, default 3: 1.." +
            level(false, MeshFormat::ply) + " flat, 1.." + level(true, MeshFormat::ply) +
@@ -248,6 +257,8 @@ std::string usageText() {
            "  --radius R   sphere radius, 1e-19..1e19 (default 1)\n"
            "  --smooth     shared vertices, normals from the centre (default: flat faces)\n"
            "  --z-up       obj and ply in the library's frame, poles on Z (default: Y up)\n"
+           "  --uv M       net (default: the 20-face net, its texture beside the file) or\n"
+           "               equirect (latitude-longitude, smooth; bring your own image)\n"
            "  --format F   obj (text), ply (binary), gltf (.gltf with .bin and .png beside\n"
            "               it) or glb; by default from the extension of FILE\n"
            "  -o FILE      output file; - or none: standard output (obj, ply, glb; a file\n"

@@ -12,6 +12,9 @@ struct ExportOptions {
     float radius = 1.0f;
     bool smooth = false;
     bool zUp = false; // OBJ and PLY in the library's frame, poles on +-Z; by default Y up
+    // Equirectangular texture coordinates (the smooth sphere's, seams and poles split) instead of
+    // the 20-face net; the net's texture is then not written beside the mesh.
+    bool equirect = false;
     MeshFormat format = MeshFormat::none; // after parsing: never none
     std::string output;                   // empty: standard output (-o - or none; not gltf)
 };

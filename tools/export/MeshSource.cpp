@@ -1,11 +1,12 @@
 #include "MeshSource.h"
 
+using icosphere::EquirectSphere;
 using icosphere::Icosphere;
 
-MeshSource MeshSource::of(const Icosphere& sphere) {
+// Either sphere's arrays, as one run each.
+template <typename Sphere> MeshSource MeshSource::arraysOf(const Sphere& sphere, int level) {
     MeshSource source;
-    source.level_ = sphere.subdivision();
-    source.smooth_ = sphere.smooth();
+    source.level_ = level;
     source.vertexCount_ = sphere.vertexCount();
     source.indexCount_ = sphere.indexCount();
     source.vertices_ = [&sphere](const VertexRun& take) {
@@ -14,5 +15,18 @@ MeshSource MeshSource::of(const Icosphere& sphere) {
     source.indices_ = [&sphere](const IndexRun& take) {
         take(sphere.indices().data(), sphere.indexCount());
     };
+    return source;
+}
+
+MeshSource MeshSource::of(const Icosphere& sphere) {
+    MeshSource source = arraysOf(sphere, sphere.subdivision());
+    source.smooth_ = sphere.smooth();
+    return source;
+}
+
+MeshSource MeshSource::of(const EquirectSphere& sphere, int level) {
+    MeshSource source = arraysOf(sphere, level);
+    source.smooth_ = true;
+    source.equirect_ = true;
     return source;
 }

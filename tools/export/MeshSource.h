@@ -2,6 +2,7 @@
 // of them at a time, so that a writer never needs the whole model at once.
 #pragma once
 
+#include <icosphere/EquirectSphere.h>
 #include <icosphere/Icosphere.h>
 
 #include <cstddef>
@@ -19,9 +20,12 @@ public:
 
     // The arrays of a sphere built whole; the sphere must outlive the source.
     static MeshSource of(const icosphere::Icosphere& sphere);
+    // The same for a sphere with equirectangular texture coordinates made at `level`.
+    static MeshSource of(const icosphere::EquirectSphere& sphere, int level);
 
     int level() const { return level_; }
     bool smooth() const { return smooth_; }
+    bool equirect() const { return equirect_; }
     std::uint64_t vertexCount() const { return vertexCount_; }
     std::uint64_t triangleCount() const { return indexCount_ / 3; }
     std::uint64_t indexCount() const { return indexCount_; }
@@ -34,9 +38,11 @@ public:
 
 private:
     MeshSource() = default;
+    template <typename Sphere> static MeshSource arraysOf(const Sphere& sphere, int level);
 
     int level_ = 0;
     bool smooth_ = false;
+    bool equirect_ = false;
     std::uint64_t vertexCount_ = 0;
     std::uint64_t indexCount_ = 0;
     std::function<void(const VertexRun&)> vertices_;

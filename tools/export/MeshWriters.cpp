@@ -295,7 +295,9 @@ void writeObj(ByteSink& out, const MeshSource& mesh, MeshFrame frame,
     TextChunks text(out);
     text.add("# icosphere-export: level ");
     text.add(std::uint64_t(mesh.level()));
-    text.add(mesh.smooth() ? ", smooth, " : ", flat, ");
+    text.add(mesh.equirect() ? ", smooth, equirectangular uv, "
+             : mesh.smooth() ? ", smooth, "
+                             : ", flat, ");
     text.add(mesh.vertexCount());
     text.add(" vertices, ");
     text.add(mesh.triangleCount());
@@ -346,6 +348,7 @@ std::string gltfJson(const MeshSource& mesh, const GltfLinks& links, std::size_t
     float high[3];
     positionBounds(mesh, low, high);
     const bool glb = links.bufferUri.empty();
+    const bool textured = pngBytes > 0;
     const std::uint64_t vertices = vertexBytes(mesh);
     const std::uint64_t indices = indexBytes(mesh);
     const std::uint64_t bufferBytes =
@@ -353,21 +356,28 @@ std::string gltfJson(const MeshSource& mesh, const GltfLinks& links, std::size_t
     const std::string count = number(mesh.vertexCount());
     const std::string vertexAccessor =
         "{\"bufferView\":0,\"componentType\":5126,\"count\":" + count + ",\"byteOffset\":";
-    std::string json =
-        "{\"asset\":{\"version\":\"2.0\",\"generator\":\"icosphere-export\"},"
-        "\"scene\":0,\"scenes\":[{\"nodes\":[0]}],"
-        "\"nodes\":[{\"name\":\"icosphere\",\"mesh\":0,"
-        "\"rotation\":[-0.7071067811865476,0,0,0.7071067811865476]}],"
-        "\"meshes\":[{\"name\":\"icosphere\",\"primitives\":[{\"attributes\":"
-        "{\"POSITION\":0,\"NORMAL\":1,\"TEXCOORD_0\":2},\"indices\":3,\"material\":0}]}],"
-        "\"materials\":[{\"name\":\"" +
-        std::string(kMaterialName) +
-        "\",\"pbrMetallicRoughness\":"
-        "{\"baseColorTexture\":{\"index\":0},\"metallicFactor\":0}}],"
-        "\"textures\":[{\"sampler\":0,\"source\":0}],"
-        "\"samplers\":[{\"magFilter\":9729,\"minFilter\":9987,\"wrapS\":33071,\"wrapT\":33071}],";
-    json += glb ? "\"images\":[{\"bufferView\":2,\"mimeType\":\"image/png\"}],"
-                : "\"images\":[{\"uri\":\"" + links.imageUri + "\"}],";
+    std::string json = "{\"asset\":{\"version\":\"2.0\",\"generator\":\"icosphere-export\"},"
+                       "\"scene\":0,\"scenes\":[{\"nodes\":[0]}],"
+                       "\"nodes\":[{\"name\":\"icosphere\",\"mesh\":0,"
+                       "\"rotation\":[-0.7071067811865476,0,0,0.7071067811865476]}],"
+                       "\"meshes\":[{\"name\":\"icosphere\",\"primitives\":[{\"attributes\":"
+                       "{\"POSITION\":0,\"NORMAL\":1,\"TEXCOORD_0\":2},\"indices\":3";
+    // Without the template texture (the equirectangular mapping, whose image the user brings),
+    // the primitive takes glTF's default material.
+    if (textured) {
+        json += ",\"material\":0}]}],"
+                "\"materials\":[{\"name\":\"" +
+                std::string(kMaterialName) +
+                "\",\"pbrMetallicRoughness\":"
+                "{\"baseColorTexture\":{\"index\":0},\"metallicFactor\":0}}],"
+                "\"textures\":[{\"sampler\":0,\"source\":0}],"
+                "\"samplers\":[{\"magFilter\":9729,\"minFilter\":9987,\"wrapS\":33071,"
+                "\"wrapT\":33071}],";
+        json += glb ? "\"images\":[{\"bufferView\":2,\"mimeType\":\"image/png\"}],"
+                    : "\"images\":[{\"uri\":\"" + links.imageUri + "\"}],";
+    } else {
+        json += "}]}],";
+    }
     json += "\"buffers\":[{";
     if (!glb) {
         json += "\"uri\":\"" + links.bufferUri + "\",";
@@ -377,7 +387,7 @@ std::string gltfJson(const MeshSource& mesh, const GltfLinks& links, std::size_t
         "\"bufferViews\":[{\"buffer\":0,\"byteOffset\":0,\"byteLength\":" + number(vertices) +
         ",\"byteStride\":32,\"target\":34962},{\"buffer\":0,\"byteOffset\":" + number(vertices) +
         ",\"byteLength\":" + number(indices) + ",\"target\":34963}";
-    if (glb) {
+    if (glb && textured) {
         json += ",{\"buffer\":0,\"byteOffset\":" + number(vertices + indices) +
                 ",\"byteLength\":" + number(pngBytes) + "}";
     }

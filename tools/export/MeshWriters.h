@@ -36,13 +36,14 @@ struct GltfLinks {
     std::string bufferUri; // the .bin beside a .gltf; empty in a .glb
     std::string imageUri;  // the .png beside a .gltf; empty in a .glb (the image is in the buffer)
 };
+// With `pngBytes` 0 there is no texture: no image, no material (glTF's default one).
 std::string gltfJson(const MeshSource& mesh, const GltfLinks& links, std::size_t pngBytes);
 // The .bin of a .gltf: vertices and indices.
 void writeGltfBuffer(ByteSink& out, const MeshSource& mesh);
 std::uint64_t gltfBufferBytes(const MeshSource& mesh);
-// A whole .glb with `json` from gltfJson(mesh, {}, png.size()), made once by the caller (it
-// takes a pass over the positions); false, with nothing written, when the file would exceed
-// the format's 32-bit length.
+// A whole .glb with `json` from gltfJson(mesh, {}, png.size()) (`png` may be empty), made once by
+// the caller (it takes a pass over the positions); false, with nothing written, when the file would
+// exceed the format's 32-bit length.
 bool writeGlb(ByteSink& out, const MeshSource& mesh, const std::string& json,
               const std::vector<unsigned char>& png);
 std::uint64_t glbBytes(const MeshSource& mesh, const std::string& json, std::size_t pngBytes);

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,9 @@ std::string gibibytes(std::uint64_t bytes) {
 // that needs more than the process may have would only end in swapping, the kernel's OOM killer
 // or a failed allocation half-way, so it is refused before anything is built or written.
 bool memoryFits(const ExportOptions& options, std::string& error) {
-    const std::uint64_t need = icosphere::buildSizes(options.level, options.smooth).peakBytes;
+    // The equirectangular mapping is made beside the smooth build it maps: about twice that.
+    const std::uint64_t need =
+        icosphere::buildSizes(options.level, options.smooth).peakBytes * (options.equirect ? 2 : 1);
     const MemoryLimit limit = tightestMemoryLimit();
     if (limit.kind == MemoryLimit::Kind::unknown || need <= limit.bytes) {
         return true;
@@ -103,7 +106,9 @@ void outOfMemory() {
 }
 
 void prepareOutOfMemoryLine(const ExportOptions& options) {
-    const std::uint64_t need = icosphere::buildSizes(options.level, options.smooth).peakBytes;
+    // The equirectangular mapping is made beside the smooth build it maps: about twice that.
+    const std::uint64_t need =
+        icosphere::buildSizes(options.level, options.smooth).peakBytes * (options.equirect ? 2 : 1);
     const int length = std::snprintf(
         outOfMemoryLine, sizeof outOfMemoryLine,
         "icosphere-export: out of memory for level %d (about %s); try a smaller level\n",
@@ -132,6 +137,33 @@ Icosphere buildSphere(const ExportOptions& options) {
         report("building the sphere: " + std::to_string(triangles) + " triangles", 0);
     }
     return Icosphere(options.radius, options.level, options.smooth);
+}
+
+// The sphere an export writes: the library's construction, or the equirectangular mapping made
+// from its smooth one.
+class BuiltSphere {
+public:
+    explicit BuiltSphere(const ExportOptions& options)
+        : sphere_(buildSphere(options)),
+          equirect_(options.equirect ? std::make_optional<icosphere::EquirectSphere>(sphere_)
+                                     : std::nullopt),
+          source_(equirect_ ? MeshSource::of(*equirect_, options.level) : MeshSource::of(sphere_)) {
+    }
+    BuiltSphere(const BuiltSphere&) = delete;
+    BuiltSphere& operator=(const BuiltSphere&) = delete;
+
+    const MeshSource& source() const { return source_; }
+
+private:
+    Icosphere sphere_;
+    std::optional<icosphere::EquirectSphere> equirect_;
+    MeshSource source_; // reads the two above
+};
+
+// The net's texture, or none for the equirectangular mapping, whose image the user brings.
+const std::vector<unsigned char>& textureFor(const ExportOptions& options) {
+    static const std::vector<unsigned char> none;
+    return options.equirect ? none : templatePng();
 }
 
 std::uint64_t streamBytes(const MeshSource& mesh, MeshFormat format) {
@@ -216,11 +248,11 @@ void writeMesh(ByteSink& out, const MeshSource& mesh, const ExportOptions& optio
 // texture).
 int exportToStandardOutput(const ExportOptions& options) {
     Progress progress("writing to standard output");
-    const Icosphere sphere = buildSphere(options);
-    const MeshSource source = MeshSource::of(sphere);
+    const BuiltSphere built(options);
+    const MeshSource& source = built.source();
     ByteSink out(stdout, &progress);
     if (options.format == MeshFormat::glb) {
-        const std::vector<unsigned char>& png = templatePng();
+        const std::vector<unsigned char>& png = textureFor(options);
         const std::string json = gltfJson(source, {}, png.size());
         progress.setTotal(glbBytes(source, json, png.size()));
         if (!writeGlb(out, source, json, png)) {
@@ -247,7 +279,7 @@ int exportStream(const ExportOptions& options) {
         return report(mesh.error(), 1);
     }
     const bool obj = options.format == MeshFormat::obj;
-    const bool textured = !mesh.direct();
+    const bool textured = !mesh.direct() && !options.equirect;
     const Beside material = besideMesh(options.output, "mtl", options.format);
     const Beside texture = besideMesh(options.output, "png", options.format);
     OutputFile mtl;
@@ -271,8 +303,8 @@ int exportStream(const ExportOptions& options) {
         }
     }
     Progress progress("writing " + options.output);
-    const Icosphere sphere = buildSphere(options);
-    const MeshSource source = MeshSource::of(sphere);
+    const BuiltSphere built(options);
+    const MeshSource& source = built.source();
     progress.setTotal(streamBytes(source, options.format));
     ByteSink out(mesh.stream(), &progress);
     writeMesh(out, source, options, textured ? (obj ? material : texture).name : std::string());
@@ -299,11 +331,11 @@ int exportGlb(const ExportOptions& options) {
     if (!file.open(options.output)) {
         return report(file.error(), 1);
     }
-    const std::vector<unsigned char>& png = templatePng();
+    const std::vector<unsigned char>& png = textureFor(options);
     // Started before the build, so that the second counts from the start of the export.
     Progress progress("writing " + options.output);
-    const Icosphere sphere = buildSphere(options);
-    const MeshSource source = MeshSource::of(sphere);
+    const BuiltSphere built(options);
+    const MeshSource& source = built.source();
     const std::string json = gltfJson(source, {}, png.size());
     progress.setTotal(glbBytes(source, json, png.size()));
     ByteSink out(file.stream(), &progress);
@@ -335,33 +367,45 @@ int exportGltf(const ExportOptions& options) {
     if (!gltf.open(options.output, OutputFile::Special::refuse)) {
         return report(gltf.error(), 1);
     }
-    for (auto [file, path] : {std::pair{&bin, buffer.path}, std::pair{&image, texture.path}}) {
-        if (!file->open(path, OutputFile::Special::refuse, OutputFile::Links::refuse)) {
+    const std::vector<unsigned char>& png = textureFor(options);
+    const bool textured = !png.empty();
+    std::vector<std::pair<OutputFile*, const Beside*>> beside = {{&bin, &buffer}};
+    if (textured) {
+        beside.push_back({&image, &texture});
+    }
+    for (auto [file, name] : beside) {
+        if (!file->open(name->path, OutputFile::Special::refuse, OutputFile::Links::refuse)) {
             return report(file->error(), 1);
         }
     }
+    std::vector<std::pair<const Beside*, const OutputFile*>> opened;
+    for (auto [file, name] : beside) {
+        opened.push_back({name, file});
+    }
     std::string error;
-    if (!filesDistinct(options, gltf, {{&buffer, &bin}, {&texture, &image}}, error)) {
+    if (!filesDistinct(options, gltf, opened, error)) {
         return report(error, 2);
     }
-    const std::vector<unsigned char>& png = templatePng();
     // Started before the build, so that the second counts from the start of the export.
     Progress progress("writing " + options.output);
-    const Icosphere sphere = buildSphere(options);
-    const MeshSource source = MeshSource::of(sphere);
+    const BuiltSphere built(options);
+    const MeshSource& source = built.source();
     progress.setTotal(gltfBufferBytes(source));
     ByteSink binOut(bin.stream(), &progress);
     writeGltfBuffer(binOut, source);
     if (!binOut.finish()) {
         return report(cannotWrite(bin.path(), std::strerror(binOut.error())), 1);
     }
-    const std::string json = gltfJson(source, {buffer.name, texture.name}, png.size());
-    if (!writeWhole(image, png.data(), png.size(), error) ||
+    const std::string json =
+        gltfJson(source, {buffer.name, textured ? texture.name : std::string()}, png.size());
+    if ((textured && !writeWhole(image, png.data(), png.size(), error)) ||
         !writeWhole(gltf, json.data(), json.size(), error)) {
         return report(error, 1);
     }
     holdSignalsToTheEnd();
-    return commitTogether({&bin, &image, &gltf}, error) ? 0 : report(error, 1);
+    const std::vector<OutputFile*> files = textured ? std::vector<OutputFile*>{&bin, &image, &gltf}
+                                                    : std::vector<OutputFile*>{&bin, &gltf};
+    return commitTogether(files, error) ? 0 : report(error, 1);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "TemplatePainter.h"
 #include "TestFiles.h"
 #include <icosphere/BuildSizes.h>
+#include <icosphere/EquirectSphere.h>
 #include <icosphere/Icosphere.h>
 
 #include <dirent.h>
@@ -31,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -63,7 +65,8 @@ struct ReaderCase {
     int level;
     bool smooth;
     bool zUp;
-    const char* texture; // the .png beside it (and for OBJ the .mtl of the same stem)
+    const char* texture;   // the .png beside it (and for OBJ the .mtl of the same stem)
+    bool equirect = false; // --uv equirect: the library's EquirectSphere, and no texture beside
 };
 
 // The template PNG beside an export, decoded by ImageMagick: 1024 x 512, the template pixel for
@@ -143,7 +146,8 @@ bool parseAssimpPly(const std::string& path, ReadMesh& mesh) {
 // Vertex `index` of the library's sphere as a reader must show it: position and normal in the
 // file's frame (MeshWriters' Y-up is (x, z, -y), which glTF's node gives too), t counted from
 // the image's bottom, as assimp counts it.
-Vertex libraryVertex(const Icosphere& sphere, std::uint32_t index, bool zUp) {
+template <typename Sphere>
+Vertex libraryVertex(const Sphere& sphere, std::uint32_t index, bool zUp) {
     const float* p = &sphere.positions()[3 * index];
     const float* n = &sphere.normals()[3 * index];
     const float* st = &sphere.texCoords()[2 * index];
@@ -192,6 +196,9 @@ TEST_P(ExportReadersTest, IndependentReadersReadTheLibrarysSphere) {
     if (c.zUp) {
         arguments.push_back("--z-up");
     }
+    if (c.equirect) {
+        arguments.insert(arguments.end(), {"--uv", "equirect"});
+    }
     const ExitResult exported = run(EXPORT_PROGRAM, arguments, folder);
     ASSERT_TRUE(exported.exited && exported.status == 0) << e2e::formatConsole(exported);
     EXPECT_TRUE(exported.lines.empty() && exported.errorLines.empty())
@@ -209,12 +216,20 @@ TEST_P(ExportReadersTest, IndependentReadersReadTheLibrarysSphere) {
 
     // PLY and glTF index the library's vertices; OBJ indexes positions, texture coordinates and
     // normals apart, so assimp makes one vertex per triangle corner.
-    const Icosphere sphere(1.0f, c.level, c.smooth);
+    const Icosphere built(1.0f, c.level, c.smooth);
+    const std::optional<icosphere::EquirectSphere> mapped =
+        c.equirect ? std::make_optional<icosphere::EquirectSphere>(built) : std::nullopt;
+    const icosphere::IndexArray& indices = mapped ? mapped->indices() : built.indices();
+    const std::size_t triangleCount = indices.size() / 3;
+    const auto vertexOf = [&](std::uint32_t index) {
+        return mapped ? libraryVertex(*mapped, index, c.zUp) : libraryVertex(built, index, c.zUp);
+    };
     const std::string extension = file.substr(file.rfind('.') + 1);
-    const std::size_t vertices =
-        extension == "obj" ? 3 * std::size_t{sphere.triangleCount()} : sphere.vertexCount();
+    const std::size_t vertices = extension == "obj"
+                                     ? 3 * triangleCount
+                                     : (mapped ? mapped->vertexCount() : built.vertexCount());
     EXPECT_EQ(mesh.vertices.size(), vertices);
-    ASSERT_EQ(mesh.triangles.size(), sphere.triangleCount());
+    ASSERT_EQ(mesh.triangles.size(), triangleCount);
     std::size_t misread = 0;
     std::size_t inward = 0;
     std::string first;
@@ -227,7 +242,7 @@ TEST_P(ExportReadersTest, IndependentReadersReadTheLibrarysSphere) {
         Vertex library[3];
         std::size_t turn = 3; // the library's corner that the reader's first one is
         for (std::size_t k = 0; k < 3; ++k) {
-            library[k] = libraryVertex(sphere, sphere.indices()[3 * t + k], c.zUp);
+            library[k] = vertexOf(indices[3 * t + k]);
             turn = same(read[0], library[k]) ? k : turn;
         }
         bool matches = turn < 3;
@@ -255,28 +270,39 @@ TEST_P(ExportReadersTest, IndependentReadersReadTheLibrarysSphere) {
     EXPECT_EQ(misread, 0u) << first;
     EXPECT_EQ(inward, 0u) << "triangles facing inward";
 
-    // The texture the file names, as assimp found it: beside the mesh, or inside a .glb.
+    // The texture the file names, as assimp found it: beside the mesh, or inside a .glb; none for
+    // the equirectangular mapping, whose image the user brings.
     const std::string texture = c.texture;
-    EXPECT_EQ(mesh.texture, extension == "glb" ? "*0" : texture);
+    EXPECT_EQ(mesh.texture, c.equirect ? "" : extension == "glb" ? "*0" : texture);
     if (extension == "gltf" || extension == "glb") {
         const ExitResult report =
             runTool("node", {VALIDATOR_SCRIPT, file}, folder, {{"NODE_PATH", VALIDATOR_MODULES}});
-        EXPECT_TRUE(report.exited && report.status == 0) << e2e::formatConsole(report);
+        EXPECT_TRUE(report.exited && report.status == (c.equirect ? 1 : 0))
+            << e2e::formatConsole(report);
         ASSERT_EQ(report.lines.size(), 1u) << e2e::formatConsole(report);
-        EXPECT_NE(report.lines[0].find(" errors=0 warnings=0 infos=0 hints=0"), std::string::npos)
+        // Without an image no material reads the texture coordinates: the validator's one note.
+        EXPECT_NE(report.lines[0].find(c.equirect ? " errors=0 warnings=0 infos=1 hints=0 "
+                                                    "[UNUSED_OBJECT at /meshes/0/primitives/0/"
+                                                    "attributes/TEXCOORD_0"
+                                                  : " errors=0 warnings=0 infos=0 hints=0"),
+                  std::string::npos)
             << report.lines[0];
     }
-    const std::string stem = texture.substr(0, texture.rfind('.')); // of the files beside it
-    if (extension != "glb") {
+    if (!texture.empty() && extension != "glb") {
         expectTemplatePng(folder, c.texture);
     }
     // Nothing else is left beside the mesh: no temporary file, no other name.
+    const std::string stem = std::string(c.name).substr(0, std::string(c.name).rfind('.'));
     std::set<std::string> expected = {c.name};
-    if (extension != "glb") {
+    if (!texture.empty() && extension != "glb") {
         expected.insert(texture);
     }
-    if (extension == "obj" || extension == "gltf") {
-        expected.insert(stem + (extension == "obj" ? ".mtl" : ".bin"));
+    if ((extension == "obj" && !c.equirect) || extension == "gltf") {
+        expected.insert(texture.substr(0, texture.rfind('.')) +
+                        (extension == "obj" ? ".mtl" : ".bin"));
+    }
+    if (c.equirect && extension == "gltf") {
+        expected = {c.name, stem + ".bin"};
     }
     EXPECT_EQ(entriesOf(folder), expected);
     removeFolder(folder);
@@ -301,7 +327,11 @@ INSTANTIATE_TEST_SUITE_P(Files, ExportReadersTest,
                                            ReaderCase{"flat.glb", 2, false, false, ""},
                                            ReaderCase{"flat.glb", 25, false, false, ""},
                                            ReaderCase{"smooth.glb", 1, true, false, ""},
-                                           ReaderCase{"smooth.glb", 9, true, false, ""}),
+                                           ReaderCase{"smooth.glb", 9, true, false, ""},
+                                           ReaderCase{"equirect.obj", 5, true, false, "", true},
+                                           ReaderCase{"equirect.ply", 4, true, true, "", true},
+                                           ReaderCase{"equirect.gltf", 6, true, false, "", true},
+                                           ReaderCase{"equirect.glb", 3, true, false, "", true}),
                          [](const ::testing::TestParamInfo<ReaderCase>& info) {
                              std::string name = std::to_string(info.index) + "_";
                              for (const char* p = info.param.name; *p != '\0'; ++p) {

@@ -25,6 +25,7 @@ struct Accepted {
     MeshFormat format;
     std::string output;
     bool zUp = false;
+    bool equirect = false;
 };
 
 TEST(ExportOptionsTest, AcceptsTheDocumentedSpellingsAndDefaults) {
@@ -63,6 +64,17 @@ TEST(ExportOptionsTest, AcceptsTheDocumentedSpellingsAndDefaults) {
         {{"--format", "glb"}, 3, 1.0f, false, MeshFormat::glb, ""},
         {{"--format", "obj", "-o", "./-"}, 3, 1.0f, false, MeshFormat::obj, "./-"},
         {{"-o", "-.ply"}, 3, 1.0f, false, MeshFormat::ply, "-.ply"},
+        // The equirectangular mapping is made from the smooth construction.
+        {{"--uv", "equirect", "-o", "e.glb"}, 3, 1.0f, true, MeshFormat::glb, "e.glb", false, true},
+        {{"--uv=equirect", "--smooth", "--z-up", "-o", "e.obj"},
+         3,
+         1.0f,
+         true,
+         MeshFormat::obj,
+         "e.obj",
+         true,
+         true},
+        {{"--uv", "net", "-o", "n.ply"}, 3, 1.0f, false, MeshFormat::ply, "n.ply"},
     };
     for (const Accepted& expected : cases) {
         const ParsedArguments parsed = parseExportArguments(expected.arguments);
@@ -74,6 +86,7 @@ TEST(ExportOptionsTest, AcceptsTheDocumentedSpellingsAndDefaults) {
         EXPECT_EQ(parsed.options.format, expected.format);
         EXPECT_EQ(parsed.options.output, expected.output);
         EXPECT_EQ(parsed.options.zUp, expected.zUp);
+        EXPECT_EQ(parsed.options.equirect, expected.equirect);
     }
     EXPECT_TRUE(parseExportArguments({"--level", "0", "--help"}).help);
 }
@@ -101,6 +114,9 @@ TEST(ExportOptionsTest, RefusesBadInputWithOneLine) {
         {{"--z-up", "--format", "gltf", "-o", "a.obj"},
          "--z-up is for obj and ply; glTF is always Y-up"},
         {{"--z-up=1", "-o", "a.ply"}, "unknown option '--z-up=1' (see --help)"},
+        {{"--uv", "mercator", "-o", "a.ply"},
+         "unknown texture mapping 'mercator': use net or equirect"},
+        {{"-o", "a.ply", "--uv"}, "--uv needs a value (see --help)"},
         {{"--level", "0", "-o", "a.ply"}, "level must be 1..8460 (got 0)"},
         {{"--level", "-3", "-o", "a.ply"}, "level must be 1..8460 (got -3)"},
         {{"--level", "8461", "--smooth", "-o", "a.ply"}, "level must be 1..8460 (got 8461)"},

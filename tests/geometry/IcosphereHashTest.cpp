@@ -470,23 +470,43 @@ const LevelHash levelHashes[] = {
 };
 // clang-format on
 
-// The model, where it fits a test's memory.
-constexpr int largestModelLevel = 100;
+std::string levelName(const ::testing::TestParamInfo<LevelHash>& info) {
+    const LevelHash& build = info.param;
+    return std::string(build.smooth ? "Smooth" : "Flat") + std::to_string(build.level) +
+           (build.radius == 1.0f ? "" : "Radius2_5");
+}
 
-class LevelHashes : public ::testing::TestWithParam<LevelHash> {};
-
-TEST_P(LevelHashes, ModelMatchesTheRecordedBytes) {
-    const LevelHash& pinned = GetParam();
-    if (pinned.level > largestModelLevel) {
-        GTEST_SKIP() << "held whole only up to level " << largestModelLevel;
-    }
-    const Icosphere sphere(pinned.radius, pinned.level, pinned.smooth);
-    ASSERT_EQ(sphere.vertexCount(), pinned.vertexCount);
+std::uint64_t modelHash(const Icosphere& sphere) {
     const std::uint64_t hashes[5] = {elementHash(sphere.positions()), elementHash(sphere.normals()),
                                      elementHash(sphere.texCoords()), elementHash(sphere.indices()),
                                      elementHash(sphere.interleaved())};
-    EXPECT_EQ(combined(hashes), pinned.hash);
+    return combined(hashes);
 }
+
+// The model, at the levels whose arrays fit a test's memory (a flat level 1000 holds 4 GB).
+std::vector<LevelHash> levelsHeldWhole() {
+    std::vector<LevelHash> levels;
+    for (const LevelHash& build : levelHashes) {
+        if (build.level <= 100) {
+            levels.push_back(build);
+        }
+    }
+    return levels;
+}
+
+class ModelLevelHashes : public ::testing::TestWithParam<LevelHash> {};
+
+TEST_P(ModelLevelHashes, MatchTheRecordedBytes) {
+    const LevelHash& pinned = GetParam();
+    const Icosphere sphere(pinned.radius, pinned.level, pinned.smooth);
+    ASSERT_EQ(sphere.vertexCount(), pinned.vertexCount);
+    EXPECT_EQ(modelHash(sphere), pinned.hash);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ModelLevelHashes, ::testing::ValuesIn(levelsHeldWhole()),
+                         levelName);
+
+class LevelHashes : public ::testing::TestWithParam<LevelHash> {};
 
 // The same bytes written seven rows at a time (ranges that start and end inside faces) into
 // buffers of one range, hashed as they come: every level, in a few megabytes.
@@ -521,13 +541,7 @@ TEST_P(LevelHashes, RangesOfRowsMatchTheRecordedBytes) {
     EXPECT_EQ(combined(hashes), pinned.hash);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelHashes, ::testing::ValuesIn(levelHashes),
-                         [](const auto& info) {
-                             const LevelHash& build = info.param;
-                             return std::string(build.smooth ? "Smooth" : "Flat") +
-                                    std::to_string(build.level) +
-                                    (build.radius == 1.0f ? "" : "Radius2_5");
-                         });
+INSTANTIATE_TEST_SUITE_P(Levels, LevelHashes, ::testing::ValuesIn(levelHashes), levelName);
 
 } // namespace
 

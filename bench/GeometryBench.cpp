@@ -146,7 +146,7 @@ double floorLimit(bool smooth, int level) {
     if (level != 200) {
         return 0.0;
     }
-    return smooth ? 4.0 : 1.5;
+    return smooth ? 3.0 : 1.5;
 }
 
 std::string gigabytesPerSecond(double bytesPerSecond) {

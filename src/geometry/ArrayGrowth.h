@@ -1,7 +1,5 @@
-// Growing the model's arrays in steps that stay in cache. The arrays are reserved ahead to their
-// final size; each step appends a few thousand elements, left unset, and the caller writes them at
-// once. A build can ask for the lines of its next step while it still computes, so that the step
-// finds them in cache.
+// Growing the model's arrays without a fill, and asking for the lines a build is about to write
+// while it still computes, so that its writes find them in cache.
 #pragma once
 
 #include "CompilerBuiltins.h"
@@ -21,12 +19,6 @@ template <typename T> T* growBy(std::vector<T, DefaultInitAllocator<T>>& array, 
     const std::size_t start = array.size();
     array.resize(start + count);
     return array.data() + start;
-}
-
-// The end of `array`, from where a build that reserved capacity ahead fetches the lines of its
-// next step with prefetchForWrite.
-template <typename T> const char* endOf(const std::vector<T, DefaultInitAllocator<T>>& array) {
-    return reinterpret_cast<const char*>(array.data() + array.size());
 }
 
 // Only a hint: nothing is read, and a line that is not fetched in time costs nothing extra.

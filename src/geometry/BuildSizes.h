@@ -23,10 +23,10 @@ static_assert(60ull * maxSubdivision * maxSubdivision <= 0xFFFFFFFFull &&
 //   the texture layout (seam points are never welded); 22 at level 1, 63, 128, 205, ... after.
 // - triangles: Icosphere::triangleCount(), 20 n^2.
 // - indices: Icosphere::indexCount(), 3 per triangle.
-// - peakBytes: the most heap memory the build holds at once, in bytes: its arrays at the
-//   capacity it reserves for them (the smooth build's at the most its welding could leave, kept
-//   after the build), the smooth build's welding map and the build's own scratch rows; the
-//   allocator's bookkeeping is not counted. A rebuild (setSubdivision) releases the previous
+// - peakBytes: the most heap memory the build holds at once, in bytes: its arrays at their final
+//   size, the smooth build's layout (its edge tables, BuildInto.h) and the build's own scratch
+//   rows; the allocator's bookkeeping is not counted, nor the shared-vertex map, which a smooth
+//   model fills later, when first asked for. A rebuild (setSubdivision) releases the previous
 //   geometry first and peaks at the same figure.
 struct BuildSizes {
     std::uint64_t vertices = 0;
@@ -37,8 +37,8 @@ struct BuildSizes {
 
 // The sizes of a build at this level. A level below 1 gives the sizes of level 1, as the model
 // builds it; a level above maxSubdivision, which the model cannot hold, gives all zeros.
-// Flat sizes take constant time. Smooth ones replay the welding of the points on the edges that
-// two faces share in the texture layout, not the whole build: time grows with n (about 40 n seam
+// Flat sizes take constant time. Smooth ones lay out the build's edge tables (BuildLayout), not
+// the whole build: time and a passing 4 (80 n + 61) bytes of heap grow with n (about 30 n seam
 // tests), about 2 ms at maxSubdivision.
 BuildSizes buildSizes(int level, bool smooth);
 

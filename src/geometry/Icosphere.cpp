@@ -1,5 +1,7 @@
 #include "Icosphere.h"
 
+#include "ArrayGrowth.h"
+
 #include <iostream>
 
 namespace icosphere {
@@ -38,8 +40,8 @@ void Icosphere::printStatistics(std::ostream& out) const {
         << "TexCoord Count: " << texCoordCount() << std::endl;
 }
 
-// Plain push_back: the arrays are reserved ahead, and a range insert costs several times more.
-// Only addSharedVertex appends this way, outside a build; it leaves the interleaved array alone.
+// Plain push_back: only addSharedVertex appends this way, outside a build; it leaves the
+// interleaved array alone.
 void Icosphere::appendVertex(const Vec3& position, const Vec3& normal, const Vec2& texCoord) {
     positions_.push_back(position.x);
     positions_.push_back(position.y);
@@ -51,45 +53,33 @@ void Icosphere::appendVertex(const Vec3& position, const Vec3& normal, const Vec
     texCoords_.push_back(texCoord.y);
 }
 
-void Icosphere::appendTriangle(std::uint32_t i1, std::uint32_t i2, std::uint32_t i3) {
-    indices_.push_back(i1);
-    indices_.push_back(i2);
-    indices_.push_back(i3);
-}
-
 void Icosphere::clearGeometry() {
-    // Swapping with empty vectors releases the storage, not just the contents.
+    // Swapping with empty ones releases the storage, not just the contents.
     FloatArray().swap(positions_);
     FloatArray().swap(normals_);
     FloatArray().swap(texCoords_);
     IndexArray().swap(indices_);
     FloatArray().swap(interleaved_);
+    sharedVertexMap_ = SharedVertexMap();
+    sharedVertexMapFilled_ = false;
 }
 
-void Icosphere::reserveGeometry(std::size_t vertices, std::size_t indices) {
+// The arrays at their final size at once: reserve, then grow without a fill, and buildInto
+// writes every element.
+void Icosphere::build(const BuildLayout& layout) {
+    clearGeometry();
+    const BuildSizes sizes = layout.sizes();
+    const auto vertices = static_cast<std::size_t>(sizes.vertices);
+    const auto indices = static_cast<std::size_t>(sizes.indices);
     positions_.reserve(3 * vertices);
     normals_.reserve(3 * vertices);
     texCoords_.reserve(2 * vertices);
     interleaved_.reserve(8 * vertices);
     indices_.reserve(indices);
-}
-
-std::size_t Icosphere::indexCountAt(int level) {
-    const std::size_t n = level > 1 ? static_cast<std::size_t>(level) : 1;
-    return 60 * n * n;
-}
-
-// What reserveGeometry allocates: 3 + 3 + 2 + 8 floats a vertex, one index an index.
-std::uint64_t Icosphere::reservedBytes(std::uint64_t vertices, std::uint64_t indices) {
-    return (3 + 3 + 2 + 8) * sizeof(float) * vertices + sizeof(std::uint32_t) * indices;
-}
-
-BuildSizes buildSizes(int level, bool smooth) {
-    if (level > maxSubdivision) {
-        return {};
-    }
-    const int n = level > 1 ? level : 1;
-    return smooth ? Icosphere::smoothSizes(n) : Icosphere::flatSizes(n);
+    const MeshBuffers out{growBy(positions_, 3 * vertices), growBy(normals_, 3 * vertices),
+                          growBy(texCoords_, 2 * vertices), growBy(interleaved_, 8 * vertices),
+                          growBy(indices_, indices)};
+    buildInto(layout, radius_, 0, layout.rowCount(), out);
 }
 
 } // namespace icosphere

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BuildInto.h"
 #include "BuildSizes.h"
 #include "ModelArrays.h"
 #include "SharedVertexMap.h"
@@ -40,10 +41,14 @@ constexpr float largestRadius = 1e19f;
 // - sharedVertexMap(): after a smooth build, the number of every welded vertex (all but the seam
 //   points) by its texture coordinate; a hash table over texture space (SharedVertexMap.h) whose
 //   keys match only when both floats compare equal (+0 meets -0, a NaN meets nothing). It reads
-//   the keys from the vertices: look up with sharedVertexMap().find(key, texCoords()). A flat
-//   build leaves it alone.
-// - Every build releases the previous arrays and reserves the new ones once, at their final size
-//   (the smooth build at the most its welding can leave), so no array is copied while it grows.
+//   the keys from the vertices: look up with sharedVertexMap().find(key, texCoords()). The build
+//   itself welds without it (BuildInto.h): the map is filled from the built vertices when it is
+//   first asked for, by sharedVertexMap() or addSharedVertex, at the cost of its table
+//   (SharedVertexMap::tableBytes) and one pass over the vertices; so the first call must not
+//   race another on the same model. A flat build leaves it empty.
+// - Every build releases the previous arrays (and the map) and reserves the new ones once, at
+//   their final size, so no array is copied while it grows. It builds through buildInto
+//   (BuildInto.h), the whole range of rows at once, and gives the same bytes.
 // - The arrays are contiguous vectors (ModelArrays.h) that grow without a zero fill: a build
 //   writes every element once.
 // - Interleaved layout, stride 32 bytes: position (3 floats) at byte 0, normal (3 floats) at 12,
@@ -73,7 +78,12 @@ public:
     const FloatArray& texCoords() const { return texCoords_; }
     const IndexArray& indices() const { return indices_; }
     const FloatArray& interleaved() const { return interleaved_; }
-    const SharedVertexMap& sharedVertexMap() const { return sharedVertexMap_; }
+    const SharedVertexMap& sharedVertexMap() const {
+        if (!sharedVertexMapFilled_) {
+            fillSharedVertexMap();
+        }
+        return sharedVertexMap_;
+    }
 
     const float* interleavedData() const { return interleaved_.data(); }
     std::uint32_t interleavedSizeBytes() const {
@@ -100,34 +110,12 @@ public:
     std::uint32_t addSharedVertex(const Vec3& position, const Vec3& normal, const Vec2& texCoord);
 
 private:
-    friend BuildSizes buildSizes(int level, bool smooth);
-    static BuildSizes flatSizes(int level);
-    static BuildSizes smoothSizes(int level);
-
     void rebuild();
-    // A build starts by releasing all five arrays, then reserves them once at their final size.
+    // Releases the previous geometry, reserves the arrays at the layout's sizes and writes them.
+    void build(const BuildLayout& layout);
     void clearGeometry();
-    void reserveGeometry(std::size_t vertices, std::size_t indices);
-    static std::uint64_t reservedBytes(std::uint64_t vertices, std::uint64_t indices);
-    // Indices of a build at this level, flat or smooth: 20 n^2 triangles of three.
-    static std::size_t indexCountAt(int level);
-
-    struct FaceGrid; // the flat build's per-face scratch, in IcosphereFlat.cpp
-    void subdivideFlat();
-    void emitFlatRow(FaceGrid& grid, int row);
-
-    void appendCountingIndices(std::size_t count);
-
-    struct SmoothScratch; // the smooth build's per-row scratch, in IcosphereSmooth.cpp
-    void subdivideSmooth();
-    void weldSmoothRow(SmoothScratch& scratch, int row, std::uint32_t leftCorner,
-                       std::uint32_t rightCorner);
-    std::uint32_t claimVertex(const Vec2& texCoord, std::uint32_t next);
-    void truncateVertices(std::size_t count);
-    void appendSmoothRow(const std::vector<std::uint32_t>& prev,
-                         const std::vector<std::uint32_t>& cur);
+    void fillSharedVertexMap() const;
     void appendVertex(const Vec3& position, const Vec3& normal, const Vec2& texCoord);
-    void appendTriangle(std::uint32_t i1, std::uint32_t i2, std::uint32_t i3);
 
     float radius_;
     int subdivision_;
@@ -136,7 +124,8 @@ private:
     FloatArray normals_;
     FloatArray texCoords_;
     IndexArray indices_;
-    SharedVertexMap sharedVertexMap_;
+    mutable SharedVertexMap sharedVertexMap_;
+    mutable bool sharedVertexMapFilled_ = false;
     FloatArray interleaved_;
     int interleavedStride_;
 };

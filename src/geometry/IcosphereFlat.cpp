@@ -1,13 +1,13 @@
 // Flat-shaded construction: every triangle owns its three vertices, all with its face normal.
 //
-// The build writes its final arrays in one pass, the interleaved copy included. The 20 base faces
-// are computed as values and subdivided straight from there (at level 1 and below they are the
-// output): the result is the same as laying them out in the arrays, copying them back,
-// subdividing and rebuilding the interleaved array at the end, without the copies and the pass.
+// The 20 base faces are computed as values and subdivided straight from there (at level 1 and
+// below they are the output), one row of triangles at a time from the grid rows on its two sides.
 #include "Icosphere.h"
+#include "RowWriters.h"
 #include "VertexWriter.h"
 
 #include <cstddef>
+#include <vector>
 
 namespace icosphere {
 
@@ -49,165 +49,149 @@ std::array<FlatFace, 20> flatBaseFaces(const std::array<Vec3, 12>& ico) {
     return faces;
 }
 
-// Row j of a face's grid starts at point j (j + 1) / 2 and holds j + 1 points.
-std::size_t gridIndex(int j, int k) {
-    return static_cast<std::size_t>(j) * (j + 1) / 2 + static_cast<std::size_t>(k);
+// The points of grid row j of a face, j + 1 of them from the edge P1-P2 to the edge P1-P3, each
+// already laid out as an interleaved vertex (its normal is the triangle's and comes at emission).
+void computeFlatRow(const FlatFace& face, int j, int n, float radius, VertexRecord* points) {
+    if (j == 0) {
+        points[0].position = face.p1;
+        points[0].texCoord = face.q1;
+        return;
+    }
+    const float f = static_cast<float>(j) / static_cast<float>(n);
+    const Vec3 left = projectToRadius(interpolate(face.p1, face.p2, f), radius);
+    const Vec3 right = projectToRadius(interpolate(face.p1, face.p3, f), radius);
+    const Vec2 leftTex = interpolate(face.q1, face.q2, f);
+    const Vec2 rightTex = interpolate(face.q1, face.q3, f);
+    points[0].position = left;
+    points[0].texCoord = leftTex;
+    for (int k = 1; k < j; ++k) {
+        const float g = static_cast<float>(k) / static_cast<float>(j);
+        points[k].position = projectToRadius(interpolate(left, right, g), radius);
+        points[k].texCoord = interpolate(leftTex, rightTex, g);
+    }
+    points[j].position = right;
+    points[j].texCoord = rightTex;
 }
 
 struct Corners {
-    std::size_t a, b, c;
+    const VertexRecord* a;
+    const VertexRecord* b;
+    const VertexRecord* c;
 };
 
-// Triangle t of row j (between grid rows j - 1 and j), corners in emission order. Even t point
-// away from the apex, odd t, between them, point at it: 2 j - 1 triangles from the left.
-Corners rowTriangle(int j, int t) {
+// Triangle t of a row, between the grid rows above (j - 1, toward the apex) and below (j), in
+// emission order. Even t point away from the apex, odd t, between them, point at it: 2 j - 1
+// triangles from the left.
+Corners rowTriangle(const VertexRecord* above, const VertexRecord* below, int t) {
     const int k = t / 2;
     if (t % 2 == 0) {
-        return {gridIndex(j - 1, k), gridIndex(j, k), gridIndex(j, k + 1)};
+        return {above + k, below + k, below + k + 1};
     }
-    return {gridIndex(j - 1, k), gridIndex(j, k + 1), gridIndex(j - 1, k + 1)};
+    return {above + k, below + k + 1, above + k + 1};
 }
 
-// Where the output of the row being started goes, fetched triangle by triangle: three vertices
-// of 12 + 12 + 8 + 32 bytes in the four vertex arrays, and 12 bytes of indices.
-// prefetch: flat build 31 % shorter at level 200, 29 % at 400 (floor ratio 1.23 / 1.77, 4 runs)
-struct FlatRowPrefetch {
-    const char* positions;
-    const char* normals;
-    const char* texCoords;
-    const char* interleaved;
-    const char* indices;
-
-    // always_inline: without it the hints are dropped; 27 % shorter at level 200 flat (4 runs)
-    ICOSPHERE_ALWAYS_INLINE void triangle(int t) const {
-        const auto at = static_cast<std::size_t>(t);
-        prefetchForWrite(positions + 36 * at);
-        prefetchForWrite(normals + 36 * at);
-        prefetchForWrite(texCoords + 24 * at);
-        prefetchForWrite(interleaved + 96 * at);
-        prefetchForWrite(interleaved + 96 * at + 64);
-        prefetchForWrite(indices + 12 * at);
-    }
-};
-
-} // namespace
-
-// The points of one face, reused for every face, each already laid out as an interleaved vertex
-// (its normal is the triangle's and comes at emission), and the normals of the row being emitted.
-struct Icosphere::FaceGrid {
-    std::vector<VertexRecord> points;
+// The scratch of a range: the two grid rows on either side of the row being written, and the
+// normals of its triangles.
+struct FlatScratch {
+    std::vector<VertexRecord> above;
+    std::vector<VertexRecord> below;
     std::vector<Vec3> rowNormals;
 
-    explicit FaceGrid(int n) : points(pointCount(n)), rowNormals(rowNormalCount(n)) {}
-
-    static std::size_t pointCount(int n) { return gridIndex(n + 1, 0); }
-    // Room for the normals of the longest row, whose 2 n - 1 triangles it holds with one to spare.
-    static std::size_t rowNormalCount(int n) { return 2 * static_cast<std::size_t>(n); }
-    static std::uint64_t bytes(int n) {
-        return sizeof(VertexRecord) * pointCount(n) + sizeof(Vec3) * rowNormalCount(n);
-    }
-
-    void fill(const FlatFace& face, int n, float radius);
-    void set(int j, int k, const Vec3& position, const Vec2& texCoord) {
-        VertexRecord& point = points[gridIndex(j, k)];
-        point.position = position;
-        point.texCoord = texCoord;
-    }
+    // The longest grid row has n + 1 points; the longest row of triangles 2 n - 1, which the
+    // normals hold with one to spare.
+    explicit FlatScratch(int n)
+        : above(pointCount(n)), below(pointCount(n)), rowNormals(normalCount(n)) {}
+    static std::size_t pointCount(int n) { return static_cast<std::size_t>(n) + 1; }
+    static std::size_t normalCount(int n) { return 2 * static_cast<std::size_t>(n); }
 };
 
-void Icosphere::FaceGrid::fill(const FlatFace& face, int n, float radius) {
-    set(0, 0, face.p1, face.q1);
-    for (int j = 1; j <= n; ++j) {
-        const float f = static_cast<float>(j) / static_cast<float>(n);
-        const Vec3 left = projectToRadius(interpolate(face.p1, face.p2, f), radius);
-        const Vec3 right = projectToRadius(interpolate(face.p1, face.p3, f), radius);
-        const Vec2 leftTex = interpolate(face.q1, face.q2, f);
-        const Vec2 rightTex = interpolate(face.q1, face.q3, f);
-        set(j, 0, left, leftTex);
-        for (int k = 1; k < j; ++k) {
-            const float g = static_cast<float>(k) / static_cast<float>(j);
-            set(j, k, projectToRadius(interpolate(left, right, g), radius),
-                interpolate(leftTex, rightTex, g));
-        }
-        set(j, j, right, rightTex);
-    }
-}
-
-// Flat vertices are numbered in the order they are emitted: the index array counts up.
-void Icosphere::appendCountingIndices(std::size_t count) {
-    const auto first = static_cast<std::uint32_t>(indices_.size());
-    std::uint32_t* out = growBy(indices_, count);
+// Flat vertices are numbered in the order they are written: the indices count up.
+void writeCountingIndices(std::uint32_t* out, std::uint32_t first, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         out[i] = first + static_cast<std::uint32_t>(i);
     }
 }
 
-// The build reserves its arrays at their final size; above level 1 it holds one face grid as well.
-BuildSizes Icosphere::flatSizes(int n) {
-    BuildSizes sizes;
-    // Three vertices of its own for every triangle: as many as indices.
-    sizes.vertices = indexCountAt(n);
-    sizes.triangles = sizes.vertices / 3;
-    sizes.indices = sizes.vertices;
-    sizes.peakBytes =
-        reservedBytes(sizes.vertices, sizes.indices) + (n > 1 ? FaceGrid::bytes(n) : 0);
-    return sizes;
-}
-
-void Icosphere::buildFlat() {
-    clearGeometry();
-    const std::size_t total = indexCountAt(subdivision_); // every index a vertex of its own
-    reserveGeometry(total, total);
-    if (subdivision_ > 1) {
-        subdivideFlat();
-        return;
-    }
-    VertexWriter out(total, positions_, normals_, texCoords_, interleaved_);
-    for (const FlatFace& face : flatBaseFaces(icosahedronPositions(radius_))) {
+// Level 1 and below: the base faces themselves, each with its own normal.
+void writeBaseFaces(const std::array<FlatFace, 20>& faces, std::uint32_t firstRow,
+                    std::uint32_t endRow, const MeshBuffers& out) {
+    VertexWriter vertices(out);
+    for (std::uint32_t f = firstRow; f < endRow; ++f) {
+        const FlatFace& face = faces[f];
         const Vec3 n = faceNormal(face.p1, face.p2, face.p3);
-        out.put({face.p1, n, face.q1});
-        out.put({face.p2, n, face.q2});
-        out.put({face.p3, n, face.q3});
+        vertices.put({face.p1, n, face.q1});
+        vertices.put({face.p2, n, face.q2});
+        vertices.put({face.p3, n, face.q3});
     }
-    appendCountingIndices(total);
+    if (out.indices != nullptr) {
+        writeCountingIndices(out.indices, 3 * firstRow, 3 * std::size_t{endRow - firstRow});
+    }
 }
 
-// Each base face in turn: its grid of points, then its rows of triangles.
-void Icosphere::subdivideFlat() {
-    FaceGrid grid(subdivision_);
-    for (const FlatFace& face : flatBaseFaces(icosahedronPositions(radius_))) {
-        grid.fill(face, subdivision_, radius_);
-        for (int j = 1; j <= subdivision_; ++j) {
-            emitFlatRow(grid, j);
-        }
-    }
+} // namespace
+
+std::uint64_t flatScratchBytes(int n) {
+    return 2 * sizeof(VertexRecord) * FlatScratch::pointCount(n) +
+           sizeof(Vec3) * FlatScratch::normalCount(n);
 }
 
 // The normals of a row come first, in a loop of their own: their square roots and divisions
-// overlap each other and the fetching of the row's output, and the writing loop after them
-// only copies into cache.
+// overlap each other and the fetching of the row's output, and the writing loop after them only
+// copies into cache.
 // row-batching: flat build 35 % shorter at level 200, 31 % at 400 (floor ratio 1.23 / 1.90, 4 runs)
-void Icosphere::emitFlatRow(FaceGrid& grid, int j) {
-    const int triangles = 2 * j - 1;
-    const std::vector<VertexRecord>& points = grid.points;
-    const FlatRowPrefetch prefetch{endOf(positions_), endOf(normals_), endOf(texCoords_),
-                                   endOf(interleaved_), endOf(indices_)};
-    for (int t = 0; t < triangles; ++t) {
-        prefetch.triangle(t);
-        const Corners c = rowTriangle(j, t);
-        grid.rowNormals[t] =
-            faceNormal(points[c.a].position, points[c.b].position, points[c.c].position);
+// prefetch: flat build 31 % shorter at level 200, 29 % at 400 (floor ratio 1.23 / 1.77, 4 runs)
+void buildFlatRows(const BuildLayout& layout, float radius, std::uint32_t firstRow,
+                   std::uint32_t endRow, const MeshBuffers& out) {
+    const std::array<FlatFace, 20> faces = flatBaseFaces(icosahedronPositions(radius));
+    const int n = layout.level();
+    if (n < 2) {
+        writeBaseFaces(faces, firstRow, endRow, out);
+        return;
     }
-    const std::size_t vertices = 3 * static_cast<std::size_t>(triangles);
-    VertexWriter out(vertices, positions_, normals_, texCoords_, interleaved_);
-    for (int t = 0; t < triangles; ++t) {
-        const Corners c = rowTriangle(j, t);
-        const Vec3& n = grid.rowNormals[t];
-        out.put(points[c.a], n);
-        out.put(points[c.b], n);
-        out.put(points[c.c], n);
+    FlatScratch scratch(n);
+    VertexWriter vertices(out);
+    std::uint32_t* indices = out.indices;
+    auto first = static_cast<std::uint32_t>(layout.firstVertex(firstRow));
+    for (std::uint32_t row = firstRow; row < endRow; ++row) {
+        const FlatFace& face = faces[row / layout.rowsPerFace()];
+        const int j = static_cast<int>(row % layout.rowsPerFace()) + 1;
+        // The grid row above is the one computed for the previous row, but for a range's first
+        // row and a face's first.
+        if (row == firstRow || j == 1) {
+            computeFlatRow(face, j - 1, n, radius, scratch.above.data());
+        } else {
+            scratch.above.swap(scratch.below);
+        }
+        computeFlatRow(face, j, n, radius, scratch.below.data());
+        const VertexRecord* above = scratch.above.data();
+        const VertexRecord* below = scratch.below.data();
+        const int triangles = 2 * j - 1;
+        for (int t = 0; t < triangles; ++t) {
+            const auto ahead = static_cast<std::size_t>(3 * t);
+            vertices.prefetch(ahead);
+            vertices.prefetchInterleavedEnd(ahead);
+            prefetchIndices(indices, ahead);
+            const Corners c = rowTriangle(above, below, t);
+            scratch.rowNormals[t] = faceNormal(c.a->position, c.b->position, c.c->position);
+        }
+        for (int t = 0; t < triangles; ++t) {
+            const Corners c = rowTriangle(above, below, t);
+            const Vec3& normal = scratch.rowNormals[t];
+            vertices.put(*c.a, normal);
+            vertices.put(*c.b, normal);
+            vertices.put(*c.c, normal);
+        }
+        const std::size_t count = 3 * static_cast<std::size_t>(triangles);
+        if (indices != nullptr) {
+            writeCountingIndices(indices, first, count);
+            indices += count;
+        }
+        first += static_cast<std::uint32_t>(count);
     }
-    appendCountingIndices(vertices);
+}
+
+void Icosphere::buildFlat() {
+    build(BuildLayout(subdivision_, false));
 }
 
 } // namespace icosphere

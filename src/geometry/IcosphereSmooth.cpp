@@ -1,10 +1,17 @@
 // Smooth-shaded construction: vertices are shared by texture coordinate, except on the seams of
 // the texture layout, and every normal points away from the centre.
+//
+// Points are shared only along the edges that two base faces share in the texture: every other
+// point of the build is made once, and all of them lie apart by far more than their rounding. So
+// the welding is decided per edge, once per level, by the layout's edge tables (BuildInto.h),
+// and the rows only follow them.
 #include "Icosphere.h"
+#include "RowWriters.h"
 #include "SeamTest.h"
 #include "VertexWriter.h"
 
 #include <cstddef>
+#include <vector>
 
 namespace icosphere {
 
@@ -17,7 +24,7 @@ struct BaseVertex {
 };
 
 // Poles and the strip's left/right edge corners repeat; only the inner corners are welded.
-constexpr BaseVertex baseVertices[22] = {
+constexpr BaseVertex baseVertices[smoothBaseVertexCount] = {
     {0, 1, 0, false},  {0, 3, 0, false},  {0, 5, 0, false},  {0, 7, 0, false},  {0, 9, 0, false},
     {11, 2, 3, false}, {11, 4, 3, false}, {11, 6, 3, false}, {11, 8, 3, false}, {11, 10, 3, false},
     {1, 0, 1, false},  {1, 10, 1, false}, {6, 1, 2, false},  {6, 11, 2, false}, {2, 2, 1, true},
@@ -32,6 +39,10 @@ constexpr std::uint32_t baseTriangles[20][3] = {
     {19, 20, 16}, {16, 20, 17}, {20, 21, 17}, {17, 21, 11}, {21, 13, 11},
     {5, 18, 12},  {6, 19, 18},  {7, 20, 19},  {8, 21, 20},  {9, 13, 21},
 };
+
+// The edges as a face's grid walks them, by corner: apex to second (the rows' left ends), apex
+// to third (the right ends), second to third (the last row).
+constexpr int gridEdges[3][2] = {{0, 1}, {0, 2}, {1, 2}};
 
 // Exact in single precision, like every texture coordinate of the base layout.
 Vec2 baseTexCoord(const BaseVertex& vertex) {
@@ -49,8 +60,8 @@ Vec3 baseNormal(const BaseVertex& vertex, const Vec3& position) {
     return unitVector(position);
 }
 
-// Requests to addSharedVertex in a build at level n: every grid point of every face but its three
-// corners. Each adds at most one vertex and one map entry.
+// Requests to addSharedVertex in a build at level n, as the map was sized for when the build
+// itself welded through it: every grid point of every face but its three corners.
 std::size_t smoothRequestCount(int n) {
     if (n < 2) {
         return 0;
@@ -59,95 +70,94 @@ std::size_t smoothRequestCount(int n) {
     return 20 * (gridPoints - 3);
 }
 
-// The point i of n along an edge of a base face, as the face's grid computes it: every grid
-// point on an edge lies i / n of the way from the edge's first corner (the face's apex, for the
-// rows' ends; its second corner, for the last row) to its second, and is interpolated straight
-// from their texture coordinates (see SmoothRow::compute).
+// The point i of n along an edge of a base face, as the face's rows compute it: every grid point
+// on an edge lies i / n of the way from the edge's first corner to its second, and is
+// interpolated straight from their texture coordinates (see SmoothRow::compute, which must stay
+// in step).
 Vec2 edgeTexCoord(std::uint32_t from, std::uint32_t to, int i, int n) {
     const float f = static_cast<float>(i) / static_cast<float>(n);
     return interpolate(baseTexCoord(baseVertices[from]), baseTexCoord(baseVertices[to]), f);
 }
 
-// The points of a build at level n that both faces beside an edge ask for and that become one
-// vertex: the same texture coordinates from both sides, and not on a seam. Every other request
-// of the build makes a vertex of its own: the points inside a face and on the edges no other
-// face shares in the texture are asked for once, and all of them lie apart by far more than
-// their rounding. Faces share an edge in the texture exactly when they share its two corners'
-// vertex numbers, since the base vertices' texture coordinates are all different.
-std::uint64_t weldedEdgePoints(int n) {
-    std::uint64_t welded = 0;
-    // The edges as a face's grid walks them, by corner: apex to second, apex to third, second
-    // to third.
-    constexpr int gridEdges[3][2] = {{0, 1}, {0, 2}, {1, 2}};
-    for (std::size_t f = 0; f < 20; ++f) {
-        for (std::size_t g = f + 1; g < 20; ++g) {
-            for (const auto& a : gridEdges) {
-                for (const auto& b : gridEdges) {
-                    const std::uint32_t from = baseTriangles[f][a[0]];
-                    const std::uint32_t to = baseTriangles[f][a[1]];
-                    const std::uint32_t otherFrom = baseTriangles[g][b[0]];
-                    const std::uint32_t otherTo = baseTriangles[g][b[1]];
-                    const bool same = from == otherFrom && to == otherTo;
-                    if (!same && !(from == otherTo && to == otherFrom)) {
-                        continue;
-                    }
-                    for (int i = 1; i < n; ++i) {
-                        const Vec2 p = edgeTexCoord(from, to, i, n);
-                        const Vec2 q = edgeTexCoord(otherFrom, otherTo, same ? i : n - i, n);
-                        welded += p.x == q.x && p.y == q.y && !seams::onAnySeam(p.x, p.y);
-                    }
-                }
+// The edge of an earlier face that a face's edge lies on in the texture, if any. Faces share an
+// edge in the texture exactly when they share its two corners' vertex numbers, since the base
+// vertices' texture coordinates are all different.
+struct Partner {
+    int face = -1; // none
+    int edge = 0;
+    bool reversed = false;
+};
+
+Partner partnerOf(int face, int edge) {
+    const std::uint32_t from = baseTriangles[face][gridEdges[edge][0]];
+    const std::uint32_t to = baseTriangles[face][gridEdges[edge][1]];
+    for (int g = 0; g < face; ++g) {
+        for (int e = 0; e < 3; ++e) {
+            const std::uint32_t otherFrom = baseTriangles[g][gridEdges[e][0]];
+            const std::uint32_t otherTo = baseTriangles[g][gridEdges[e][1]];
+            if (from == otherFrom && to == otherTo) {
+                return {g, e, false};
+            }
+            if (from == otherTo && to == otherFrom) {
+                return {g, e, true};
             }
         }
     }
-    return welded;
+    return {};
 }
 
 } // namespace
 
-void Icosphere::buildSmooth() {
-    const std::array<Vec3, 12> ico = icosahedronPositions(radius_);
-    clearGeometry();
-    const std::size_t requests = smoothRequestCount(subdivision_);
-    // The map before the arrays: it releases its previous table as it goes.
-    sharedVertexMap_.reset(8 + requests);
-    reserveGeometry(22 + requests, indexCountAt(subdivision_));
-
-    VertexWriter out(22, positions_, normals_, texCoords_, interleaved_);
-    for (std::uint32_t v = 0; v < 22; ++v) {
-        const BaseVertex& vertex = baseVertices[v];
-        const Vec3& position = ico[vertex.ico];
-        const Vec2 texCoord = baseTexCoord(vertex);
-        out.put({position, baseNormal(vertex, position), texCoord});
-        if (vertex.shared) {
-            sharedVertexMap_.findOrInsert(TexKey{texCoord.x, texCoord.y}, v, texCoords_);
+// Numbers the points the way the build once welded them through the map, face by face and row
+// by row: left end, right end, then the interior from left to right; the last row runs between
+// the face's own corners. A point on an edge an earlier face shares takes that face's vertex
+// where both compute the same texture coordinate off the seams; every other point is new.
+void BuildLayout::layOutSmooth() {
+    const int n = n_;
+    const std::size_t points = static_cast<std::size_t>(n) + 1;
+    edges_.assign(60 * points, 0);
+    rowVertices_.assign(20 * static_cast<std::size_t>(n) + 1, 0);
+    std::uint32_t next = smoothBaseVertexCount;
+    for (int face = 0; face < 20; ++face) {
+        const std::uint32_t* corners = baseTriangles[face];
+        std::uint32_t* edges[3];
+        Partner partners[3];
+        for (int e = 0; e < 3; ++e) {
+            edges[e] = edges_.data() + (3 * static_cast<std::size_t>(face) + e) * points;
+            edges[e][0] = corners[gridEdges[e][0]];
+            edges[e][n] = corners[gridEdges[e][1]];
+            partners[e] = partnerOf(face, e);
+        }
+        const auto claim = [&](int e, int i) {
+            const Partner& partner = partners[e];
+            if (partner.face >= 0) {
+                const int other = partner.reversed ? n - i : i;
+                const std::uint32_t* otherCorners = baseTriangles[partner.face];
+                const Vec2 p =
+                    edgeTexCoord(corners[gridEdges[e][0]], corners[gridEdges[e][1]], i, n);
+                const Vec2 q = edgeTexCoord(otherCorners[gridEdges[partner.edge][0]],
+                                            otherCorners[gridEdges[partner.edge][1]], other, n);
+                if (p.x == q.x && p.y == q.y && !seams::onAnySeam(p.x, p.y)) {
+                    edges[e][i] =
+                        edgeVertices(static_cast<std::uint32_t>(partner.face), partner.edge)[other];
+                    return;
+                }
+            }
+            edges[e][i] = next++;
+        };
+        for (int j = 1; j < n; ++j) {
+            rowVertices_[static_cast<std::size_t>(face) * n + (j - 1)] = next;
+            claim(0, j);
+            claim(1, j);
+            next += static_cast<std::uint32_t>(j - 1);
+        }
+        rowVertices_[static_cast<std::size_t>(face) * n + (n - 1)] = next;
+        for (int k = 1; k < n; ++k) {
+            claim(2, k);
         }
     }
-    for (const auto& triangle : baseTriangles) {
-        appendTriangle(triangle[0], triangle[1], triangle[2]);
-    }
-
-    subdivideSmooth();
-}
-
-// The vertex for a texture coordinate, or `next` when the caller must append a new vertex as
-// number `next`: always on a seam, else when the map has none (and then the map records it, and
-// the caller stores the vertex before it claims the next one: the map reads keys back).
-std::uint32_t Icosphere::claimVertex(const Vec2& texCoord, std::uint32_t next) {
-    if (seams::onAnySeam(texCoord.x, texCoord.y)) {
-        return next;
-    }
-    return sharedVertexMap_.findOrInsert(TexKey{texCoord.x, texCoord.y}, next, texCoords_);
-}
-
-std::uint32_t Icosphere::addSharedVertex(const Vec3& position, const Vec3& normal,
-                                         const Vec2& texCoord) {
-    const std::uint32_t next = texCoordCount();
-    const std::uint32_t vertex = claimVertex(texCoord, next);
-    if (vertex == next) {
-        appendVertex(position, normal, texCoord);
-    }
-    return vertex;
+    rowVertices_[0] = 0; // row 0 writes the base vertices first
+    rowVertices_[20 * static_cast<std::size_t>(n)] = next;
 }
 
 namespace {
@@ -160,50 +170,20 @@ struct SmoothFace {
     Vec2 q1, q2, q3;
 };
 
-// Where the output of the row being started goes, fetched point by point while the row is
-// computed: at most one new vertex per point (12 + 12 + 8 + 32 bytes in the four vertex arrays)
-// and about two triangles (24 bytes of indices).
-// prefetch: smooth build 10 % shorter at level 200, 12 % at 400 (floor ratio 2.69 / 2.98, 4 runs)
-struct SmoothRowPrefetch {
-    const char* positions;
-    const char* normals;
-    const char* texCoords;
-    const char* interleaved;
-    const char* indices;
-
-    void point(std::size_t k) const {
-        prefetchForWrite(positions + 12 * k);
-        prefetchForWrite(normals + 12 * k);
-        prefetchForWrite(texCoords + 8 * k);
-        prefetchForWrite(interleaved + 32 * k);
-        prefetchForWrite(indices + 24 * k);
-    }
-};
-
 // The longest row of a face's grid, its last, has n + 1 points.
 std::size_t rowLength(int n) {
     return static_cast<std::size_t>(n) + 1;
 }
 
-// The points of one row of a face's grid, computed before any of them is welded. Their
+// The points of one row of a face's grid, computed before any of them is written. Their
 // arithmetic does not depend on the welding, and a whole row at once lets the square roots and
 // divisions of neighbouring points overlap instead of waiting on each other.
 // row-batching: smooth build 18 % shorter at level 200, 24 % at 400 (floor ratio 2.63 / 3.19)
-struct SmoothRow {
-    std::vector<VertexRecord> points;
-
-    explicit SmoothRow(int n) : points(rowLength(n)) {}
-
-    void compute(const SmoothFace& face, int j, int n, float radius,
-                 const SmoothRowPrefetch& prefetch);
-};
-
-// Row j holds j + 1 points from the edge P1-P2 to the edge P1-P3; the last row runs between the
-// face's own corners, which are not recomputed (and get no normal here: they already exist).
-// buildSizes replays the texture coordinates of the points on the face's edges (edgeTexCoord):
-// the two must stay in step.
-void SmoothRow::compute(const SmoothFace& face, int j, int n, float radius,
-                        const SmoothRowPrefetch& prefetch) {
+// prefetch: smooth build 10 % shorter at level 200, 12 % at 400 (floor ratio 2.69 / 2.98, 4 runs)
+// always_inline: 6-9 % longer at level 200 when called (3 runs of 200 builds)
+ICOSPHERE_ALWAYS_INLINE void computeSmoothRow(const SmoothFace& face, int j, int n, float radius,
+                                              VertexRecord* points, const VertexWriter& out,
+                                              const std::uint32_t* indices) {
     Vec3 left = face.p2;
     Vec3 right = face.p3;
     Vec2 leftTex = face.q2;
@@ -225,123 +205,44 @@ void SmoothRow::compute(const SmoothFace& face, int j, int n, float radius,
         const float g = static_cast<float>(k) / static_cast<float>(j);
         const Vec3 point = projectToRadius(interpolate(left, right, g), radius);
         points[k] = {point, unitVector(point), interpolate(leftTex, rightTex, g)};
-        prefetch.point(static_cast<std::size_t>(k));
+        const auto ahead = static_cast<std::size_t>(k);
+        out.prefetch(ahead);
+        prefetchIndices(indices, 6 * ahead);
     }
 }
 
-} // namespace
-
-// What subdivideSmooth keeps from row to row: the row's points and the vertex numbers of the
-// previous and the current row, swapped after each row.
-struct Icosphere::SmoothScratch {
-    SmoothRow row;
-    std::vector<std::uint32_t> prev;
-    std::vector<std::uint32_t> cur;
-
-    explicit SmoothScratch(int n) : row(n) {
-        prev.reserve(rowLength(n));
-        cur.reserve(rowLength(n));
-    }
-
-    static std::uint64_t bytes(int n) {
-        return (sizeof(VertexRecord) + 2 * sizeof(std::uint32_t)) * rowLength(n);
-    }
-};
-
-// The build reserves room for a vertex per request and a map entry per request, besides the
-// base vertices; above level 1 it holds one row of points and two of vertex numbers as well.
-BuildSizes Icosphere::smoothSizes(int n) {
-    const std::size_t requests = smoothRequestCount(n);
-    BuildSizes sizes;
-    sizes.vertices = 22 + requests - weldedEdgePoints(n);
-    sizes.indices = indexCountAt(n);
-    sizes.triangles = sizes.indices / 3;
-    sizes.peakBytes = reservedBytes(22 + requests, sizes.indices) +
-                      SharedVertexMap::tableBytes(8 + requests) +
-                      (n > 1 ? SmoothScratch::bytes(n) : 0);
-    return sizes;
-}
-
-void Icosphere::subdivideSmooth() {
-    const int n = subdivision_;
-    if (n < 2) {
+// The vertex numbers of grid row j of a face, j + 1 of them, from the layout alone: the ends
+// (and the whole last row) from the edge tables, the interior numbered on from the row's first
+// new vertex after the ends the row makes itself.
+void rowNumbers(const BuildLayout& layout, std::uint32_t face, int j, std::uint32_t* numbers) {
+    const int n = layout.level();
+    if (j == 0) {
+        numbers[0] = layout.edgeVertices(face, 0)[0];
         return;
     }
-
-    // The base vertices stay in place and never change, so the faces read their corners there;
-    // the base triangles are the constant table. New vertices are appended after vertex 21.
-    indices_.clear();
-    const auto position = [this](std::uint32_t i) {
-        return Vec3{positions_[3 * i], positions_[3 * i + 1], positions_[3 * i + 2]};
-    };
-    const auto texCoord = [this](std::uint32_t i) {
-        return Vec2{texCoords_[2 * i], texCoords_[2 * i + 1]};
-    };
-
-    SmoothScratch scratch(n);
-    for (const auto& triangle : baseTriangles) {
-        const SmoothFace face{triangle[0],           triangle[1],           triangle[2],
-                              position(triangle[0]), position(triangle[1]), position(triangle[2]),
-                              texCoord(triangle[0]), texCoord(triangle[1]), texCoord(triangle[2])};
-        scratch.prev.assign(1, face.i1);
-        for (int j = 1; j <= n; ++j) {
-            const SmoothRowPrefetch prefetch{endOf(positions_), endOf(normals_), endOf(texCoords_),
-                                             endOf(interleaved_), endOf(indices_)};
-            scratch.row.compute(face, j, n, radius_, prefetch);
-            weldSmoothRow(scratch, j, face.i2, face.i3);
-            appendSmoothRow(scratch.prev, scratch.cur);
-            scratch.prev.swap(scratch.cur);
+    if (j == n) {
+        const std::uint32_t* last = layout.edgeVertices(face, 2);
+        for (int k = 0; k <= n; ++k) {
+            numbers[k] = last[k];
         }
+        return;
     }
-}
-
-// Welds row j the way addSharedVertex welds one point at a time, in the same order: left end,
-// right end, then the interior from left to right; the last row ends on the face's own corners.
-// The row adds at most j + 1 vertices: the arrays grow by that much at once, take each new vertex
-// as soon as it is claimed (a later point of the row may probe its cell, and the map reads its
-// texture coordinate back), and are cut back to what the row used.
-void Icosphere::weldSmoothRow(SmoothScratch& scratch, int j, std::uint32_t leftCorner,
-                              std::uint32_t rightCorner) {
-    scratch.cur.resize(static_cast<std::size_t>(j) + 1);
-    // Plain pointers in the loop: the vectors' own fields would be reloaded after every store.
-    const VertexRecord* points = scratch.row.points.data();
-    std::uint32_t* cur = scratch.cur.data();
-    std::uint32_t next = vertexCount();
-    VertexWriter out(static_cast<std::size_t>(j) + 1, positions_, normals_, texCoords_,
-                     interleaved_);
-    const auto weld = [&](int k) {
-        cur[k] = claimVertex(points[k].texCoord, next);
-        if (cur[k] == next) {
-            out.put(points[k]);
-            ++next;
-        }
-    };
-    if (j < subdivision_) {
-        weld(0);
-        weld(j);
-    } else {
-        cur[0] = leftCorner;
-        cur[j] = rightCorner;
-    }
+    const std::uint32_t first =
+        layout.firstNewVertex(face * layout.rowsPerFace() + static_cast<std::uint32_t>(j - 1));
+    const std::uint32_t left = layout.edgeVertices(face, 0)[j];
+    const std::uint32_t right = layout.edgeVertices(face, 1)[j];
+    const std::uint32_t interior = first + (left >= first) + (right >= first);
+    numbers[0] = left;
     for (int k = 1; k < j; ++k) {
-        weld(k);
+        numbers[k] = interior + static_cast<std::uint32_t>(k - 1);
     }
-    truncateVertices(next);
+    numbers[j] = right;
 }
 
-void Icosphere::truncateVertices(std::size_t count) {
-    positions_.resize(3 * count);
-    normals_.resize(3 * count);
-    texCoords_.resize(2 * count);
-    interleaved_.resize(8 * count);
-}
-
-// The triangles between two rows of j and j + 1 vertices: j pointing away from the apex and,
+// The triangles between grid rows of j and j + 1 vertices: j pointing away from the apex and,
 // between them, j - 1 pointing at it, each listed from its corner in the lower row.
-void Icosphere::appendSmoothRow(const std::vector<std::uint32_t>& prev,
-                                const std::vector<std::uint32_t>& cur) {
-    const std::size_t j = prev.size();
-    std::uint32_t* out = growBy(indices_, 3 * (2 * j - 1));
+std::uint32_t* writeRowTriangles(const std::uint32_t* prev, const std::uint32_t* cur, std::size_t j,
+                                 std::uint32_t* out) {
     for (std::size_t k = 0; k < j; ++k) {
         *out++ = prev[k];
         *out++ = cur[k];
@@ -352,6 +253,130 @@ void Icosphere::appendSmoothRow(const std::vector<std::uint32_t>& prev,
             *out++ = prev[k];
         }
     }
+    return out;
+}
+
+struct SmoothScratch {
+    std::vector<VertexRecord> points;
+    std::vector<std::uint32_t> prev;
+    std::vector<std::uint32_t> cur;
+
+    explicit SmoothScratch(int n) : points(rowLength(n)), prev(rowLength(n)), cur(rowLength(n)) {}
+};
+
+} // namespace
+
+std::uint64_t smoothScratchBytes(int n) {
+    return (sizeof(VertexRecord) + 2 * sizeof(std::uint32_t)) * rowLength(n);
+}
+
+void buildSmoothRows(const BuildLayout& layout, float radius, std::uint32_t firstRow,
+                     std::uint32_t endRow, const MeshBuffers& out) {
+    const std::array<Vec3, 12> ico = icosahedronPositions(radius);
+    VertexWriter vertices(out);
+    std::uint32_t* indices = out.indices;
+    if (firstRow == 0) {
+        for (const BaseVertex& vertex : baseVertices) {
+            const Vec3& position = ico[vertex.ico];
+            vertices.put({position, baseNormal(vertex, position), baseTexCoord(vertex)});
+        }
+    }
+    const int n = layout.level();
+    if (n < 2) {
+        for (std::uint32_t face = firstRow; face < endRow; ++face) {
+            for (const std::uint32_t corner : baseTriangles[face]) {
+                if (indices != nullptr) {
+                    *indices++ = corner;
+                }
+            }
+        }
+        return;
+    }
+    SmoothScratch scratch(n);
+    for (std::uint32_t row = firstRow; row < endRow; ++row) {
+        const std::uint32_t f = row / layout.rowsPerFace();
+        const int j = static_cast<int>(row % layout.rowsPerFace()) + 1;
+        const std::uint32_t* corners = baseTriangles[f];
+        const BaseVertex& v1 = baseVertices[corners[0]];
+        const BaseVertex& v2 = baseVertices[corners[1]];
+        const BaseVertex& v3 = baseVertices[corners[2]];
+        const SmoothFace face{corners[0],       corners[1],       corners[2],
+                              ico[v1.ico],      ico[v2.ico],      ico[v3.ico],
+                              baseTexCoord(v1), baseTexCoord(v2), baseTexCoord(v3)};
+        VertexRecord* points = scratch.points.data();
+        computeSmoothRow(face, j, n, radius, points, vertices, indices);
+
+        // The row's own points in the build's order: the ends it makes, then the interior.
+        std::uint32_t next = layout.firstNewVertex(row);
+        if (j < n) {
+            if (layout.edgeVertices(f, 0)[j] == next) {
+                vertices.put(points[0]);
+                ++next;
+            }
+            if (layout.edgeVertices(f, 1)[j] == next) {
+                vertices.put(points[j]);
+                ++next;
+            }
+            for (int k = 1; k < j; ++k) {
+                vertices.put(points[k]);
+            }
+        } else {
+            const std::uint32_t* last = layout.edgeVertices(f, 2);
+            for (int k = 1; k < n; ++k) {
+                if (last[k] == next) {
+                    vertices.put(points[k]);
+                    ++next;
+                }
+            }
+        }
+        if (indices != nullptr) {
+            rowNumbers(layout, f, j - 1, scratch.prev.data());
+            rowNumbers(layout, f, j, scratch.cur.data());
+            indices = writeRowTriangles(scratch.prev.data(), scratch.cur.data(),
+                                        static_cast<std::size_t>(j), indices);
+        }
+    }
+}
+
+void Icosphere::buildSmooth() {
+    build(BuildLayout(subdivision_, true));
+}
+
+// The map of a smooth build, filled when first asked for: the base vertices marked shared, then
+// every vertex the build made off the seams, all with keys of their own (vertices appended since
+// the build, before the map was filled, can only be seam points, which it never holds).
+void Icosphere::fillSharedVertexMap() const {
+    sharedVertexMapFilled_ = true;
+    if (!smooth_) {
+        return;
+    }
+    sharedVertexMap_.reset(8 + smoothRequestCount(subdivision_));
+    const std::uint32_t count = texCoordCount();
+    for (std::uint32_t v = 0; v < count; ++v) {
+        const float s = texCoords_[2 * std::size_t{v}];
+        const float t = texCoords_[2 * std::size_t{v} + 1];
+        const bool welded =
+            v < smoothBaseVertexCount ? baseVertices[v].shared : !seams::onAnySeam(s, t);
+        if (welded) {
+            sharedVertexMap_.findOrInsert(TexKey{s, t}, v, texCoords_);
+        }
+    }
+}
+
+std::uint32_t Icosphere::addSharedVertex(const Vec3& position, const Vec3& normal,
+                                         const Vec2& texCoord) {
+    const std::uint32_t next = texCoordCount();
+    std::uint32_t vertex = next;
+    if (!seams::onAnySeam(texCoord.x, texCoord.y)) {
+        if (!sharedVertexMapFilled_) {
+            fillSharedVertexMap();
+        }
+        vertex = sharedVertexMap_.findOrInsert(TexKey{texCoord.x, texCoord.y}, next, texCoords_);
+    }
+    if (vertex == next) {
+        appendVertex(position, normal, texCoord);
+    }
+    return vertex;
 }
 
 } // namespace icosphere

@@ -1,10 +1,10 @@
-// Appends a run of vertices to a model's four vertex arrays at once: positions, normals and
-// texture coordinates, and the interleaved copy. The arrays grow by the whole run first (see
-// ArrayGrowth.h); each vertex is then copied in as whole records rather than float by float,
-// which halves the number of stores.
+// Writes a run of vertices into the arrays of a range (MeshBuffers, BuildInto.h): positions,
+// normals, texture coordinates and the interleaved copy, each skipped when its pointer is null.
+// Each vertex goes in as whole records rather than float by float, which halves the stores.
 #pragma once
 
 #include "ArrayGrowth.h"
+#include "BuildInto.h"
 #include "Vec.h"
 
 #include <cstddef>
@@ -23,34 +23,61 @@ static_assert(sizeof(VertexRecord) == 32, "the interleaved layout has no padding
 
 class VertexWriter {
 public:
-    // Grows the arrays by `count` vertices, all of which must then be written with put.
-    VertexWriter(std::size_t count, FloatArray& positions, FloatArray& normals,
-                 FloatArray& texCoords, FloatArray& interleaved)
-        : position_(growBy(positions, 3 * count)), normal_(growBy(normals, 3 * count)),
-          texCoord_(growBy(texCoords, 2 * count)), interleaved_(growBy(interleaved, 8 * count)) {}
+    explicit VertexWriter(const MeshBuffers& out)
+        : position_(out.positions), normal_(out.normals), texCoord_(out.texCoords),
+          interleaved_(out.interleaved) {}
 
     void put(const VertexRecord& vertex) {
-        std::memcpy(interleaved_, &vertex, sizeof vertex);
+        if (interleaved_ != nullptr) {
+            std::memcpy(interleaved_, &vertex, sizeof vertex);
+            interleaved_ += 8;
+        }
         putSeparate(vertex.position, vertex.normal, vertex.texCoord);
     }
 
     // The vertex with its normal replaced by `normal`; each byte of the record is written once.
     void put(const VertexRecord& vertex, const Vec3& normal) {
-        std::memcpy(interleaved_, &vertex.position, sizeof vertex.position);
-        std::memcpy(interleaved_ + 3, &normal, sizeof normal);
-        std::memcpy(interleaved_ + 6, &vertex.texCoord, sizeof vertex.texCoord);
+        if (interleaved_ != nullptr) {
+            std::memcpy(interleaved_, &vertex.position, sizeof vertex.position);
+            std::memcpy(interleaved_ + 3, &normal, sizeof normal);
+            std::memcpy(interleaved_ + 6, &vertex.texCoord, sizeof vertex.texCoord);
+            interleaved_ += 8;
+        }
         putSeparate(vertex.position, normal, vertex.texCoord);
     }
 
+    // Asks for the lines of the vertex `ahead` places after the next one, in every array written.
+    ICOSPHERE_ALWAYS_INLINE void prefetch(std::size_t ahead) const {
+        prefetchAhead(position_, 3 * ahead);
+        prefetchAhead(normal_, 3 * ahead);
+        prefetchAhead(texCoord_, 2 * ahead);
+        prefetchAhead(interleaved_, 8 * ahead);
+    }
+    // The second line an interleaved vertex may straddle.
+    ICOSPHERE_ALWAYS_INLINE void prefetchInterleavedEnd(std::size_t ahead) const {
+        prefetchAhead(interleaved_, 8 * ahead + 16);
+    }
+
 private:
+    ICOSPHERE_ALWAYS_INLINE static void prefetchAhead(const float* array, std::size_t floats) {
+        if (array != nullptr) {
+            prefetchForWrite(reinterpret_cast<const char*>(array + floats));
+        }
+    }
+
     void putSeparate(const Vec3& position, const Vec3& normal, const Vec2& texCoord) {
-        std::memcpy(position_, &position, sizeof position);
-        std::memcpy(normal_, &normal, sizeof normal);
-        std::memcpy(texCoord_, &texCoord, sizeof texCoord);
-        position_ += 3;
-        normal_ += 3;
-        texCoord_ += 2;
-        interleaved_ += 8;
+        if (position_ != nullptr) {
+            std::memcpy(position_, &position, sizeof position);
+            position_ += 3;
+        }
+        if (normal_ != nullptr) {
+            std::memcpy(normal_, &normal, sizeof normal);
+            normal_ += 3;
+        }
+        if (texCoord_ != nullptr) {
+            std::memcpy(texCoord_, &texCoord, sizeof texCoord);
+            texCoord_ += 2;
+        }
     }
 
     float* position_;
@@ -58,5 +85,12 @@ private:
     float* texCoord_;
     float* interleaved_;
 };
+
+// Prefetches the index lines `ahead` indices after `indices`, when indices are written.
+ICOSPHERE_ALWAYS_INLINE void prefetchIndices(const std::uint32_t* indices, std::size_t ahead) {
+    if (indices != nullptr) {
+        prefetchForWrite(reinterpret_cast<const char*>(indices + ahead));
+    }
+}
 
 } // namespace icosphere

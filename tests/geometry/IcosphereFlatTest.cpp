@@ -118,14 +118,20 @@ TEST_P(FlatInvariants, OnSphereNormalsOutward) {
     for (std::uint32_t k = 0; k < sphere.indexCount(); ++k) {
         ASSERT_EQ(sphere.indices()[k], k);
     }
+    // The corners' order must turn the way the normal points, and both outward.
     for (std::uint32_t k = 0; k < sphere.vertexCount(); k += 3) {
         const Vec3 normal = normalOf(sphere, k);
         ASSERT_EQ(normalOf(sphere, k + 1), normal) << k;
         ASSERT_EQ(normalOf(sphere, k + 2), normal) << k;
         ASSERT_NEAR(length(normal), 1.0, 1e-6) << k;
-        const Vec3 middle =
-            centroid(positionOf(sphere, k), positionOf(sphere, k + 1), positionOf(sphere, k + 2));
+        const Vec3 a = positionOf(sphere, k);
+        const Vec3 b = positionOf(sphere, k + 1);
+        const Vec3 c = positionOf(sphere, k + 2);
+        const Vec3 middle = centroid(a, b, c);
         ASSERT_GT(dot(normal, middle), 0.0) << k;
+        const Turn turn = turnOf(a, b, c);
+        ASSERT_GT(dot(turn, normal), 0.0) << "triangle " << k / 3 << " turns against its normal";
+        ASSERT_GT(dot(turn, middle), 0.0) << "triangle " << k / 3 << " turns inward";
     }
 }
 

@@ -107,6 +107,12 @@ TEST_P(SmoothLevels, TrianglesAreValidAndCounterClockwise) {
         const Vec3 b = positionOf(sphere, indices[i + 1]);
         const Vec3 c = positionOf(sphere, indices[i + 2]);
         ASSERT_GT(dot(faceNormal(a, b, c), centroid(a, b, c)), 0.0) << "triangle " << i / 3;
+        // The corners' order turns the way each corner's normal points.
+        const Turn turn = turnOf(a, b, c);
+        for (std::size_t corner = 0; corner < 3; ++corner) {
+            ASSERT_GT(dot(turn, normalOf(sphere, indices[i + corner])), 0.0)
+                << "triangle " << i / 3 << " turns against the normal of corner " << corner;
+        }
     }
 }
 

@@ -43,6 +43,22 @@ inline Vec3 centroid(const Vec3& a, const Vec3& b, const Vec3& c) {
     return {(a.x + b.x + c.x) / 3.0f, (a.y + b.y + c.y) / 3.0f, (a.z + b.z + c.z) / 3.0f};
 }
 
+// The direction the order of a triangle's corners turns, (b - a) x (c - a), in double so that it
+// holds for the tiniest and the largest triangles: outward for one listed counter-clockwise from
+// outside, whatever normal the build stored.
+struct Turn {
+    double x, y, z;
+};
+inline Turn turnOf(const Vec3& a, const Vec3& b, const Vec3& c) {
+    const double e1[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
+    const double e2[3] = {double(c.x) - a.x, double(c.y) - a.y, double(c.z) - a.z};
+    return {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+            e1[0] * e2[1] - e1[1] * e2[0]};
+}
+inline double dot(const Turn& turn, const Vec3& v) {
+    return turn.x * v.x + turn.y * v.y + turn.z * v.z;
+}
+
 inline bool operator==(const Vec3& a, const Vec3& b) {
     return a.x == b.x && a.y == b.y && a.z == b.z;
 }

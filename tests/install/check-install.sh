@@ -71,13 +71,13 @@ install)
     prefix=${3:?PREFIX}
     rm -rf "$prefix"
     quietly "the install" cmake --install "$2" --prefix "$prefix"
-    for file in include/icosphere/{BuildSizes,Icosphere,SharedVertexMap,Vec,VecMath,Mat4,BmpReader}.h \
+    for file in include/icosphere/{BuildInto,BuildSizes,EquirectSphere,Icosphere,SharedVertexMap,Vec,VecMath,Mat4,BmpReader}.h \
         lib/libicosphere_{geometry,math,image}.a lib/pkgconfig/icosphere.pc \
         lib/cmake/icosphere/icosphere{Config,ConfigVersion,Targets}.cmake; do
         [ -f "$prefix/$file" ] || fail "$file is not installed"
     done
     # The geometry's build helpers are not part of its interface.
-    for file in ArrayGrowth.h SeamTest.h VertexWriter.h; do
+    for file in ArrayGrowth.h RowWriters.h SeamTest.h VertexWriter.h; do
         [ ! -e "$prefix/include/icosphere/$file" ] || fail "the private header $file is installed"
     done
     if [ "$WITH_APP" = ON ]; then

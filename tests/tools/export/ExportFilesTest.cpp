@@ -1506,8 +1506,13 @@ TEST_P(ExportMemoryTest, RefusedUpFrontNamingTheLimit) {
     EXPECT_EQ(result.status, 1);
     ASSERT_EQ(result.errorLines.size(), 1u) << e2e::formatConsole(result);
     const std::string& line = result.errorLines[0];
-    EXPECT_EQ(line.rfind("icosphere-export: level 500 needs about 977 MiB of memory for the "
-                         "sphere, more than the ",
+    // The library's own figure for the build, in MiB.
+    const double mebibytes =
+        static_cast<double>(icosphere::buildSizes(500, false).peakBytes) / (1 << 20);
+    char need[32];
+    std::snprintf(need, sizeof need, "%.0f MiB", mebibytes);
+    EXPECT_EQ(line.rfind(std::string("icosphere-export: level 500 needs about ") + need +
+                             " of memory for the sphere, more than the ",
                          0),
               0u)
         << line;

@@ -2,16 +2,19 @@
 // of them at a time, so that a writer never needs the whole model at once.
 #pragma once
 
+#include <icosphere/BuildInto.h>
 #include <icosphere/EquirectSphere.h>
 #include <icosphere/Icosphere.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
-// Floats of one vertex: position, normal, s and t (t from the top), the library's interleaved
-// layout.
-inline constexpr std::size_t kFloatsPerVertex = 8;
+// What of a vertex a run holds, and how many floats a vertex it takes: the library's interleaved
+// record (position, normal, s and t with t from the top: 8 floats) or one of its arrays.
+enum class VertexField { interleaved, positions, normals, texCoords };
+std::size_t floatsPerVertex(VertexField field);
 
 class MeshSource {
 public:
@@ -22,6 +25,9 @@ public:
     static MeshSource of(const icosphere::Icosphere& sphere);
     // The same for a sphere with equirectangular texture coordinates made at `level`.
     static MeshSource of(const icosphere::EquirectSphere& sphere, int level);
+    // The library's sphere computed a few rows at a time, as each pass asks for it, into buffers
+    // of about a megabyte: never held whole, whatever the level.
+    static MeshSource streamed(float radius, int level, bool smooth);
 
     int level() const { return level_; }
     bool smooth() const { return smooth_; }
@@ -30,10 +36,12 @@ public:
     std::uint64_t triangleCount() const { return indexCount_ / 3; }
     std::uint64_t indexCount() const { return indexCount_; }
 
-    // Calls `take` with consecutive runs of vertices (kFloatsPerVertex floats each), in order,
-    // every vertex once; a run's memory is valid only during the call.
-    void forEachVertexRun(const VertexRun& take) const { vertices_(take); }
-    // The same for the indices, three a triangle.
+    // Calls `take` with consecutive runs of vertices (floatsPerVertex(field) floats each), in
+    // order, every vertex once; a run's memory is valid only during the call.
+    void forEachVertexRun(VertexField field, const VertexRun& take) const {
+        vertices_(field, take);
+    }
+    // The same for the indices, whole triangles (three indices each) in every run.
     void forEachIndexRun(const IndexRun& take) const { indices_(take); }
 
 private:
@@ -45,6 +53,6 @@ private:
     bool equirect_ = false;
     std::uint64_t vertexCount_ = 0;
     std::uint64_t indexCount_ = 0;
-    std::function<void(const VertexRun&)> vertices_;
+    std::function<void(VertexField, const VertexRun&)> vertices_;
     std::function<void(const IndexRun&)> indices_;
 };

@@ -15,6 +15,7 @@ namespace {
 // next is made: 1.22-1.38x the floor at levels 200 and 400. A second thread filling the next
 // chunk meanwhile paid nothing once the records were cheap to make (1 MiB: 1.08-1.63x).
 constexpr std::size_t kChunkBytes = std::size_t{1024} << 10;
+constexpr std::size_t kFloatsPerVertex = 8; // the interleaved record
 constexpr std::size_t kVertexBytes = kFloatsPerVertex * sizeof(float);
 constexpr std::size_t kFaceBytes = 1 + 3 * sizeof(std::uint32_t); // count byte, three indices
 constexpr std::size_t kTextChunk = std::size_t{1} << 20;
@@ -73,13 +74,13 @@ void inFrame(const float* from, MeshFrame frame, float* to) {
     to[2] = frame == MeshFrame::yUp ? 0.0f - from[1] : from[2];
 }
 
-// One line a vertex of the triple at `offset` in its record (position or normal).
-void objTriples(TextChunks& text, const char* tag, const MeshSource& mesh, std::size_t offset,
+// One line a vertex of its position or normal.
+void objTriples(TextChunks& text, const char* tag, const MeshSource& mesh, VertexField field,
                 MeshFrame frame) {
-    mesh.forEachVertexRun([&](const float* vertices, std::size_t count) {
+    mesh.forEachVertexRun(field, [&](const float* values, std::size_t count) {
         for (std::size_t v = 0; v < count; ++v) {
             float value[3];
-            inFrame(vertices + v * kFloatsPerVertex + offset, frame, value);
+            inFrame(values + 3 * v, frame, value);
             text.add(tag);
             text.add(value[0]);
             text.add(" ");
@@ -110,11 +111,11 @@ void positionBounds(const MeshSource& mesh, float* low, float* high) {
         low[c] = std::numeric_limits<float>::infinity();
         high[c] = -std::numeric_limits<float>::infinity();
     }
-    mesh.forEachVertexRun([&](const float* vertices, std::size_t count) {
+    mesh.forEachVertexRun(VertexField::positions, [&](const float* positions, std::size_t count) {
         for (std::size_t v = 0; v < count; ++v) {
             for (int c = 0; c < 3; ++c) {
-                low[c] = std::min(low[c], vertices[v * kFloatsPerVertex + c]);
-                high[c] = std::max(high[c], vertices[v * kFloatsPerVertex + c]);
+                low[c] = std::min(low[c], positions[3 * v + c]);
+                high[c] = std::max(high[c], positions[3 * v + c]);
             }
         }
     });
@@ -134,7 +135,7 @@ std::uint64_t indexBytes(const MeshSource& mesh) {
 
 // The vertices as they come, then the indices as they come.
 void writeVerticesAndIndices(ByteSink& out, const MeshSource& mesh) {
-    mesh.forEachVertexRun([&](const float* vertices, std::size_t count) {
+    mesh.forEachVertexRun(VertexField::interleaved, [&](const float* vertices, std::size_t count) {
         out.write(vertices, count * kVertexBytes);
     });
     mesh.forEachIndexRun([&](const std::uint32_t* indices, std::size_t count) {
@@ -207,7 +208,7 @@ void writeRecords(ByteSink& out, std::vector<unsigned char>& chunk, std::size_t 
 
 void writePlyVertices(ByteSink& out, const MeshSource& mesh, MeshFrame frame) {
     std::vector<unsigned char> chunk;
-    mesh.forEachVertexRun([&](const float* vertices, std::size_t items) {
+    mesh.forEachVertexRun(VertexField::interleaved, [&](const float* vertices, std::size_t items) {
         writeRecords(out, chunk, items, kVertexBytes,
                      [&](std::size_t first, std::size_t count, unsigned char* to) {
                          const float* from = vertices + first * kFloatsPerVertex;
@@ -303,10 +304,10 @@ void writeObj(ByteSink& out, const MeshSource& mesh, MeshFrame frame,
     text.add(mesh.triangleCount());
     text.add(" triangles");
     text.endLine();
-    objTriples(text, "v ", mesh, 0, frame);
-    mesh.forEachVertexRun([&](const float* vertices, std::size_t count) {
+    objTriples(text, "v ", mesh, VertexField::positions, frame);
+    mesh.forEachVertexRun(VertexField::texCoords, [&](const float* texCoords, std::size_t count) {
         for (std::size_t v = 0; v < count; ++v) {
-            const float* st = vertices + v * kFloatsPerVertex + 6;
+            const float* st = texCoords + 2 * v;
             text.add("vt ");
             text.add(st[0]);
             text.add(" ");
@@ -314,7 +315,7 @@ void writeObj(ByteSink& out, const MeshSource& mesh, MeshFrame frame,
             text.endLine();
         }
     });
-    objTriples(text, "vn ", mesh, 3, frame);
+    objTriples(text, "vn ", mesh, VertexField::normals, frame);
     mesh.forEachIndexRun([&](const std::uint32_t* indices, std::size_t count) {
         for (std::size_t i = 0; i + 2 < count; i += 3) {
             text.add("f");

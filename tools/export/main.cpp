@@ -46,13 +46,23 @@ std::string gibibytes(std::uint64_t bytes) {
     return text;
 }
 
-// The sphere is held whole in memory (several arrays of it, see icosphere::buildSizes); a level
-// that needs more than the process may have would only end in swapping, the kernel's OOM killer
-// or a failed allocation half-way, so it is refused before anything is built or written.
+// What an export holds at its peak. The library's sphere is computed a few rows at a time: its
+// layout's tables, the rows' scratch and the buffers of a few megabytes the rows go through on
+// their way to the file (a run of rows, a writer's chunk, the sink's buffer, a little slack).
+// The equirectangular mapping is made whole beside the smooth build it maps: about twice that
+// build's peak.
+std::uint64_t memoryNeeded(const ExportOptions& options) {
+    if (options.equirect) {
+        return 2 * icosphere::buildSizes(options.level, true).peakBytes;
+    }
+    const icosphere::BuildLayout layout(options.level, options.smooth);
+    return layout.tableBytes() + layout.scratchBytes() + (std::uint64_t{6} << 20);
+}
+
+// A level that needs more than the process may have would only end in swapping, the kernel's OOM
+// killer or a failed allocation half-way, so it is refused before anything is built or written.
 bool memoryFits(const ExportOptions& options, std::string& error) {
-    // The equirectangular mapping is made beside the smooth build it maps: about twice that.
-    const std::uint64_t need =
-        icosphere::buildSizes(options.level, options.smooth).peakBytes * (options.equirect ? 2 : 1);
+    const std::uint64_t need = memoryNeeded(options);
     const MemoryLimit limit = tightestMemoryLimit();
     if (limit.kind == MemoryLimit::Kind::unknown || need <= limit.bytes) {
         return true;
@@ -106,9 +116,7 @@ void outOfMemory() {
 }
 
 void prepareOutOfMemoryLine(const ExportOptions& options) {
-    // The equirectangular mapping is made beside the smooth build it maps: about twice that.
-    const std::uint64_t need =
-        icosphere::buildSizes(options.level, options.smooth).peakBytes * (options.equirect ? 2 : 1);
+    const std::uint64_t need = memoryNeeded(options);
     const int length = std::snprintf(
         outOfMemoryLine, sizeof outOfMemoryLine,
         "icosphere-export: out of memory for level %d (about %s); try a smaller level\n",
@@ -139,15 +147,16 @@ Icosphere buildSphere(const ExportOptions& options) {
     return Icosphere(options.radius, options.level, options.smooth);
 }
 
-// The sphere an export writes: the library's construction, or the equirectangular mapping made
-// from its smooth one.
+// The sphere an export writes: the library's construction, computed a few rows at a time as the
+// writer goes, or the equirectangular mapping, which is made whole from the smooth build.
 class BuiltSphere {
 public:
     explicit BuiltSphere(const ExportOptions& options)
-        : sphere_(buildSphere(options)),
-          equirect_(options.equirect ? std::make_optional<icosphere::EquirectSphere>(sphere_)
-                                     : std::nullopt),
-          source_(equirect_ ? MeshSource::of(*equirect_, options.level) : MeshSource::of(sphere_)) {
+        : equirect_(options.equirect
+                        ? std::make_optional<icosphere::EquirectSphere>(buildSphere(options))
+                        : std::nullopt),
+          source_(equirect_ ? MeshSource::of(*equirect_, options.level)
+                            : MeshSource::streamed(options.radius, options.level, options.smooth)) {
     }
     BuiltSphere(const BuiltSphere&) = delete;
     BuiltSphere& operator=(const BuiltSphere&) = delete;
@@ -155,9 +164,8 @@ public:
     const MeshSource& source() const { return source_; }
 
 private:
-    Icosphere sphere_;
     std::optional<icosphere::EquirectSphere> equirect_;
-    MeshSource source_; // reads the two above
+    MeshSource source_; // reads the mapping above, if there is one
 };
 
 // The net's texture, or none for the equirectangular mapping, whose image the user brings.

@@ -14,7 +14,6 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -790,89 +789,43 @@ INSTANTIATE_TEST_SUITE_P(
         ProgressCase{"Quick", {"--format", "obj", "--level", "10"}, false}),
     [](const ::testing::TestParamInfo<ProgressCase>& info) { return info.param.name; });
 
-// A tmpfs of 64 KiB mounted in the scratch folder, as a full disk; unmounted at the test's end.
-class FullFileSystem {
-public:
-    explicit FullFileSystem(const std::string& folder) : path_(folder + "/full") {
-        if (mkdir(path_.c_str(), 0755) != 0) {
-            error_ = std::strerror(errno);
-        } else if (mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=64k") != 0) {
-            error_ = std::string("mount -t tmpfs is not permitted here: ") + std::strerror(errno);
-        }
-    }
-    ~FullFileSystem() {
-        if (error_.empty()) {
-            umount2(path_.c_str(), MNT_DETACH);
-        }
-    }
-    FullFileSystem(const FullFileSystem&) = delete;
-    FullFileSystem& operator=(const FullFileSystem&) = delete;
-    const std::string& path() const { return path_; }
-    const std::string& error() const { return error_; } // empty once mounted
-
-private:
-    std::string path_;
-    std::string error_;
-};
-
-// Bytes read from the terminal until `text` is among them, or it closes.
-std::string readUntil(int terminal, const std::string& text) {
-    std::string read;
-    char buffer[4096];
-    while (read.find(text) == std::string::npos) {
-        const ssize_t count = ::read(terminal, buffer, sizeof buffer);
-        if (count > 0) {
-            read.append(buffer, static_cast<std::size_t>(count));
-        } else if (count == 0 || errno != EINTR) {
-            break;
-        }
-    }
-    return read;
-}
-
 // Progress shown past its first second, then a write that fails on a full disk: the line never
-// says 100 %, it ends, and the failure follows on a line of its own. The build of a sphere of 20
-// million triangles says that it started; the exporter is stopped there for over a second, so
-// that its first write shows progress wherever the build is quick.
+// says 100 %, it ends, and the failure follows on a line of its own. The export is held still
+// for a moment once its first bytes are on the disk, so that it runs past its first second
+// whatever the machine's speed.
 TEST(ExportProgressFailureTest, NeverCompleteWhenTheWriteFails) {
     const std::string folder = makeFolder("progress_full");
-    {
-        const FullFileSystem full(folder);
-        if (!full.error().empty()) {
-            removeFolder(folder);
-            GTEST_SKIP() << full.error();
-        }
-        const std::string output = full.path() + "/s.ply";
-        TerminalOptions how;
-        how.whileRunning = [](pid_t pid, int terminal) {
-            const std::string read = readUntil(terminal, "triangles\r\n");
-            if (read.find("building the sphere") != std::string::npos) {
-                kill(pid, SIGSTOP);
-                std::this_thread::sleep_for(Millis(1200));
-                kill(pid, SIGCONT);
-            }
-            return read;
-        };
-        const TerminalRun run =
-            runOnTerminal({"--level", "1000", "--smooth", "-o", output}, false, how);
-        if (run.exited && run.status == 1 &&
-            run.terminal.find("needs about") != std::string::npos) {
-            removeFolder(folder);
-            GTEST_SKIP() << "the machine has not the memory for level 1000: " << run.terminal;
-        }
-        ASSERT_TRUE(run.exited) << run.terminal;
-        EXPECT_EQ(run.status, 1) << run.terminal;
-        const std::string shown = "\ricosphere-export: writing " + output + "   0%";
-        const std::string failed =
-            "icosphere-export: cannot write " + output + ": No space left on device\r\n";
-        EXPECT_NE(run.terminal.find(shown), std::string::npos)
-            << "no progress shown: " << run.terminal;
-        EXPECT_EQ(run.terminal.find("100%"), std::string::npos) << run.terminal;
-        ASSERT_GT(run.terminal.size(), failed.size()) << run.terminal;
-        EXPECT_EQ(run.terminal.substr(run.terminal.size() - failed.size() - 2), "\r\n" + failed)
-            << run.terminal;
-        EXPECT_TRUE(entriesOf(full.path()).empty());
+    ScratchMount full;
+    std::string why;
+    if (!full.tmpfs(folder, 16ul << 20, why)) {
+        removeFolder(folder);
+        GTEST_SKIP() << why;
     }
+    const std::string output = full.path() + "/s.obj";
+    TerminalOptions how;
+    how.whileRunning = [&](pid_t pid, int) {
+        const auto deadline = std::chrono::steady_clock::now() + kTimeout;
+        while (bytesUsed(full.path()) == 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(Millis(1));
+        }
+        kill(pid, SIGSTOP);
+        std::this_thread::sleep_for(Millis(1200));
+        kill(pid, SIGCONT);
+        return std::string();
+    };
+    const TerminalRun run = runOnTerminal({"--level", "200", "-o", output}, false, how);
+    ASSERT_TRUE(run.exited) << run.terminal;
+    EXPECT_EQ(run.status, 1) << run.terminal;
+    const std::string shown = "\ricosphere-export: writing " + output + " ";
+    const std::string failed =
+        "icosphere-export: cannot write " + output + ": No space left on device\r\n";
+    EXPECT_NE(run.terminal.find(shown), std::string::npos) << "no progress shown: " << run.terminal;
+    EXPECT_EQ(run.terminal.find("100%"), std::string::npos) << run.terminal;
+    ASSERT_GT(run.terminal.size(), failed.size()) << run.terminal;
+    EXPECT_EQ(run.terminal.substr(run.terminal.size() - failed.size() - 2), "\r\n" + failed)
+        << run.terminal;
+    EXPECT_TRUE(entriesOf(full.path()).empty());
+    full.unmount();
     removeFolder(folder);
 }
 
@@ -990,8 +943,9 @@ INSTANTIATE_TEST_SUITE_P(
                   2,
                   "level must be 1..1409 for a flat .glb, whose length field is 32-bit (got "
                   "1410)"},
+        // The equirectangular mapping is made whole; the library's sphere streams at any level.
         ErrorCase{"LevelNeedsMoreMemoryThanTheMachine",
-                  {"--level", "8460", "-o", "{dir}/s.ply"},
+                  {"--level", "8460", "--uv", "equirect", "-o", "{dir}/s.ply"},
                   1,
                   "level 8460 needs about ",
                   true},
@@ -1500,15 +1454,15 @@ protected:
 TEST_P(ExportMemoryTest, RefusedUpFrontNamingTheLimit) {
     const MemoryCase& c = GetParam();
     const std::string folder = makeFolder("memory");
-    const ExitResult result =
-        runLimited(c.flag, 400000, {"--level", "500", "-o", folder + "/big.ply"}, folder);
+    const ExitResult result = runLimited(
+        c.flag, 400000, {"--level", "500", "--uv", "equirect", "-o", folder + "/big.ply"}, folder);
     ASSERT_TRUE(result.exited) << e2e::describeExit(result);
     EXPECT_EQ(result.status, 1);
     ASSERT_EQ(result.errorLines.size(), 1u) << e2e::formatConsole(result);
     const std::string& line = result.errorLines[0];
-    // The library's own figure for the build, in MiB.
+    // The library's own figure for the smooth build, twice: the mapping is made beside it.
     const double mebibytes =
-        static_cast<double>(icosphere::buildSizes(500, false).peakBytes) / (1 << 20);
+        static_cast<double>(2 * icosphere::buildSizes(500, true).peakBytes) / (1 << 20);
     char need[32];
     std::snprintf(need, sizeof need, "%.0f MiB", mebibytes);
     EXPECT_EQ(line.rfind(std::string("icosphere-export: level 500 needs about ") + need +
@@ -1531,9 +1485,10 @@ TEST_P(ExportMemoryTest, AllocationFailureIsOneLine) {
     const MemoryCase& c = GetParam();
     const std::string folder = makeFolder("memory");
     const int level = 60;
-    const std::vector<std::string> arguments = {"--level", std::to_string(level), "-o",
-                                                folder + "/s.ply"};
-    const std::uint64_t need = icosphere::buildSizes(level, false).peakBytes >> 10;
+    // The library's sphere streams in a few megabytes; the equirectangular mapping is made whole.
+    const std::vector<std::string> arguments = {
+        "--level", std::to_string(level), "--uv", "equirect", "-o", folder + "/s.ply"};
+    const std::uint64_t need = 2 * icosphere::buildSizes(level, true).peakBytes >> 10;
     const auto refused = [&](std::uint64_t kib) {
         const ExitResult result = runLimited(c.flag, kib, arguments, folder);
         for (const std::string& name : entriesOf(folder)) {
@@ -1554,9 +1509,12 @@ TEST_P(ExportMemoryTest, AllocationFailureIsOneLine) {
     const ExitResult result = runLimited(c.flag, high, arguments, folder);
     ASSERT_TRUE(result.exited) << e2e::describeExit(result);
     EXPECT_EQ(result.status, 1) << e2e::formatConsole(result);
+    char about[32];
+    std::snprintf(about, sizeof about, "%.0f MiB", static_cast<double>(need) / 1024);
     EXPECT_EQ(result.errorLines,
-              std::vector<std::string>{"icosphere-export: out of memory for level 60 (about 14 "
-                                       "MiB); try a smaller level"})
+              std::vector<std::string>{std::string("icosphere-export: out of memory for level 60 "
+                                                   "(about ") +
+                                       about + "); try a smaller level"})
         << "limit " << high << " KiB";
     EXPECT_TRUE(entriesOf(folder).empty());
     removeFolder(folder);

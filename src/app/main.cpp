@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #ifdef __EMSCRIPTEN__
+#include "StartUpInTasks.h"
 #include "TemplatePainter.h"
 
 #include <emscripten.h>
@@ -52,6 +53,12 @@ void browserFrame() {
     pageInputOpen = true;
     drawFrame();
     glfwPollEvents();
+}
+
+// The frames, once the page has run the start-up steps (web/StartUpInTasks.cpp).
+void startBrowserFrames() {
+    // Animation frames already come once per display refresh, as a swap interval of 1 would.
+    emscripten_set_main_loop(browserFrame, 0, false);
 }
 #endif
 
@@ -190,13 +197,13 @@ int main(int argc, char** argv) {
     printLine("GLSL Version: ", glGetString(GL_SHADING_LANGUAGE_VERSION));
     setFixedGlState();
 
+#ifdef __EMSCRIPTEN__
+    runStartUpInTasks(startBrowserFrames);
+    emscripten_exit_with_live_runtime();
+#else
     for (const StartUpStep& step : startUpSteps) {
         step.run();
     }
-#ifdef __EMSCRIPTEN__
-    // Animation frames already come once per display refresh, as a swap interval of 1 would.
-    emscripten_set_main_loop(browserFrame, 0, true);
-#else
     glfwSwapInterval(1);
 
     while (!glfwWindowShouldClose(appState.window)) {

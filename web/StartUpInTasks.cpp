@@ -1,0 +1,77 @@
+// In one task the start-up blocked the page for 92-125 ms (Lighthouse's mobile trace, before its
+// 4x slowdown), and most of that was waiting: a step's first question to the browser's GPU side
+// (a shader's compile status) waited for all the work queued there before it, which with
+// SwiftShader on that side's one thread includes drawing the page's frames. Here each step runs
+// in a task of its own once a fence behind the steps' own work has signalled (which the browser
+// tells without waiting), the first one after the frame that shows the new context's canvas.
+#include "StartUpInTasks.h"
+
+#include "StartUp.h"
+
+#include <glad/gl.h>
+
+#include <emscripten.h>
+
+#include <cstddef>
+
+namespace {
+
+constexpr std::size_t stepCount = sizeof(startUpSteps) / sizeof(startUpSteps[0]);
+// A fence that has not signalled by then (a lost context) holds the start-up up no longer.
+constexpr double longestWaitMs = 1000.0;
+
+void (*framesStarter)() = nullptr;
+std::size_t nextStep = 0;
+GLsync gpuWork = nullptr;
+double waitStartMs = 0.0;
+
+void afterGpu(void*);
+
+void waitForGpu() {
+    gpuWork = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    waitStartMs = emscripten_get_now();
+    emscripten_async_call(afterGpu, nullptr, 0);
+}
+
+void afterGpu(void*) {
+    GLint status = GL_SIGNALED;
+    if (gpuWork) {
+        glGetSynciv(gpuWork, GL_SYNC_STATUS, 1, nullptr, &status);
+    }
+    if (status != GL_SIGNALED && emscripten_get_now() - waitStartMs < longestWaitMs) {
+        emscripten_async_call(afterGpu, nullptr, 0);
+        return;
+    }
+    if (gpuWork) {
+        glDeleteSync(gpuWork);
+        gpuWork = nullptr;
+    }
+    if (nextStep < stepCount) {
+        startUpSteps[nextStep].run();
+        ++nextStep;
+        waitForGpu();
+    } else {
+        framesStarter();
+    }
+}
+
+// The new context makes the canvas a layer of its own, which the GPU side draws in the next
+// frame (61-75 ms with SwiftShader); two animation frames later that is done, and the first
+// step's questions no longer wait for it (71 ms before).
+int framesToWait = 2;
+
+void afterFrame(void*) {
+    --framesToWait;
+    if (framesToWait > 0) {
+        emscripten_async_call(afterFrame, nullptr, -1);
+    } else {
+        waitForGpu();
+    }
+}
+
+} // namespace
+
+void runStartUpInTasks(void (*startFrames)()) {
+    framesStarter = startFrames;
+    emscripten_async_call(afterFrame, nullptr, -1);
+}

@@ -3,7 +3,7 @@
 // (a shader's compile status) waited for all the work queued there before it, which with
 // SwiftShader on that side's one thread includes drawing the page's frames. Here each step runs
 // in a task of its own once a fence behind the steps' own work has signalled (which the browser
-// tells without waiting), the first one after the frame that shows the new context's canvas.
+// tells without waiting); the page changes nothing meanwhile (web/page.js).
 #include "StartUpInTasks.h"
 
 #include "StartUp.h"
@@ -55,23 +55,9 @@ void afterGpu(void*) {
     }
 }
 
-// The new context makes the canvas a layer of its own, which the GPU side draws in the next
-// frame (61-75 ms with SwiftShader); two animation frames later that is done, and the first
-// step's questions no longer wait for it (71 ms before).
-int framesToWait = 2;
-
-void afterFrame(void*) {
-    --framesToWait;
-    if (framesToWait > 0) {
-        emscripten_async_call(afterFrame, nullptr, -1);
-    } else {
-        waitForGpu();
-    }
-}
-
 } // namespace
 
 void runStartUpInTasks(void (*startFrames)()) {
     framesStarter = startFrames;
-    emscripten_async_call(afterFrame, nullptr, -1);
+    waitForGpu();
 }

@@ -629,7 +629,11 @@ function startPage() {
   installKeyButtons();
   installSizeButtons();
   installTouch();
-  startProgram();
+  // The check's context makes the canvas a layer of its own, which the browser's GPU side draws
+  // in the next frame (61-75 ms with SwiftShader, on its one thread); two animation frames later
+  // that is done, and the program's first questions to that side no longer wait for it (110 ms
+  // of its first task before).
+  window.requestAnimationFrame(function () { window.requestAnimationFrame(startProgram); });
 }
 
 // The pictures do not wait for WebGL: they are there with or without it.

@@ -16,6 +16,18 @@
 
 namespace {
 
+// The next task of the start-up, as a message to itself: setTimeout's tasks, chained, come at
+// least 4 ms apart, which added 30-40 ms to the first frame.
+// clang-format off
+EM_JS(void, postStartUpTask, (), {
+    if (!Module['startUpChannel']) {
+        Module['startUpChannel'] = new MessageChannel();
+        Module['startUpChannel'].port1.onmessage = function() { Module['_pageContinueStartUp'](); };
+    }
+    Module['startUpChannel'].port2.postMessage(0);
+});
+// clang-format on
+
 constexpr std::size_t stepCount = sizeof(startUpSteps) / sizeof(startUpSteps[0]);
 // A fence that has not signalled by then (a lost context) holds the start-up up no longer.
 constexpr double longestWaitMs = 1000.0;
@@ -25,21 +37,22 @@ std::size_t nextStep = 0;
 GLsync gpuWork = nullptr;
 double waitStartMs = 0.0;
 
-void afterGpu(void*);
-
 void waitForGpu() {
     gpuWork = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     waitStartMs = emscripten_get_now();
-    emscripten_async_call(afterGpu, nullptr, 0);
+    postStartUpTask();
 }
 
-void afterGpu(void*) {
+} // namespace
+
+// The start-up's next task: the next step once the fence has signalled, else another look.
+extern "C" EMSCRIPTEN_KEEPALIVE void pageContinueStartUp() {
     GLint status = GL_SIGNALED;
     if (gpuWork) {
         glGetSynciv(gpuWork, GL_SYNC_STATUS, 1, nullptr, &status);
     }
     if (status != GL_SIGNALED && emscripten_get_now() - waitStartMs < longestWaitMs) {
-        emscripten_async_call(afterGpu, nullptr, 0);
+        postStartUpTask();
         return;
     }
     if (gpuWork) {
@@ -54,8 +67,6 @@ void afterGpu(void*) {
         framesStarter();
     }
 }
-
-} // namespace
 
 void runStartUpInTasks(void (*startFrames)()) {
     framesStarter = startFrames;

@@ -98,9 +98,12 @@ function followSphere() {
 // comes); without the worker's picture it goes.
 var netCanvas = document.getElementById('net');
 // Drawn by the CPU: on the GPU, the net's first picture kept the browser's GPU side busy for
-// 100-150 ms (SwiftShader), and the program's start-up waited behind it. Its context is made
-// before the first paint: made at its first picture, it waited 42 ms for the GPU side.
+// 100-150 ms (SwiftShader), and the program's start-up waited behind it. Its context and its
+// picture's place in the GPU side are made for the first paint, with a pixel of the net's
+// background: made for the first picture, they waited 42-52 ms for that side.
 var netContext = netCanvas.getContext('2d', { willReadFrequently: true });
+netContext.fillStyle = '#808080';
+netContext.fillRect(0, 0, 1, 1);
 var netImage = null;
 var markedFace = -1;
 
@@ -195,15 +198,13 @@ var Module = {
   // the same: each change to it has the browser's GPU side draw the page again (80-170 ms with
   // SwiftShader), and the program's next question to that side waits behind it. Before its
   // first frame the program counts as running: its controls come on, and the canvas is fitted
-  // to the screen, in a task of its own; the frame comes at the next animation frame.
+  // to the screen.
   preMainLoop: function () {
-    if (programState === 'running') {
-      return true;
+    if (programState !== 'running') {
+      programState = 'running';
+      setProgramButtons(true);
+      fitCanvas();
     }
-    programState = 'running';
-    setProgramButtons(true);
-    fitCanvas();
-    return false;
   },
 };
 

@@ -3,7 +3,8 @@
 // (a shader's compile status) waited for all the work queued there before it, which with
 // SwiftShader on that side's one thread includes drawing the page's frames. Here each step runs
 // in a task of its own once a fence behind the steps' own work has signalled (which the browser
-// tells without waiting); the page changes nothing meanwhile (web/page.js).
+// tells without waiting); the page changes nothing meanwhile (web/page.js). The window is made
+// in a task of its own too, after the one that ran the static constructors and the statistics.
 #include "StartUpInTasks.h"
 
 #include "StartUp.h"
@@ -32,6 +33,7 @@ constexpr std::size_t stepCount = sizeof(startUpSteps) / sizeof(startUpSteps[0])
 // A fence that has not signalled by then (a lost context) holds the start-up up no longer.
 constexpr double longestWaitMs = 1000.0;
 
+bool (*windowOpener)() = nullptr;
 void (*framesStarter)() = nullptr;
 std::size_t nextStep = 0;
 GLsync gpuWork = nullptr;
@@ -47,6 +49,14 @@ void waitForGpu() {
 
 // The start-up's next task: the next step once the fence has signalled, else another look.
 extern "C" EMSCRIPTEN_KEEPALIVE void pageContinueStartUp() {
+    if (windowOpener) {
+        const bool opened = windowOpener();
+        windowOpener = nullptr;
+        if (opened) {
+            waitForGpu();
+        }
+        return;
+    }
     GLint status = GL_SIGNALED;
     if (gpuWork) {
         glGetSynciv(gpuWork, GL_SYNC_STATUS, 1, nullptr, &status);
@@ -68,7 +78,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pageContinueStartUp() {
     }
 }
 
-void runStartUpInTasks(void (*startFrames)()) {
+void runStartUpInTasks(bool (*openWindow)(), void (*startFrames)()) {
+    windowOpener = openWindow;
     framesStarter = startFrames;
-    waitForGpu();
+    postStartUpTask();
 }

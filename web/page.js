@@ -6,7 +6,10 @@
 
 var canvas = document.getElementById('canvas');
 // The drawing buffer and size the program's 500 x 500 window gives the canvas (PageGlfw.js), from
-// the first paint: its window then changes nothing on the page.
+// the first paint: its window then changes nothing on the page. The style sheet keeps its height
+// in proportion to its width (the fitted room, until the fit), and makes it and the net layers
+// of their own from the first paint: becoming one when its context came had the page drawn
+// again (64 ms with SwiftShader) while the program waited.
 canvas.width = Math.round(500 * window.devicePixelRatio);
 canvas.height = canvas.width;
 canvas.style.width = '500px';

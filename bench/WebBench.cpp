@@ -1,8 +1,9 @@
 // web_bench (make bench-web): the page in headless chromium beside the desktop program on the
 // same machine. Lighthouse's scores (bench/lighthouse); start to first frame, and the frame
 // time at levels 3 and 10 read from each side's own FPS figure, with frames not paced by a
-// display on either side; then the size of each of the site's files, raw and as the compressed
-// copies make web writes beside them. Medians of a few runs.
+// display on either side; the page's first frame over a phone's network; then the size of each of
+// the site's files, raw and as the compressed copies make web writes beside them. Medians of a few
+// runs.
 #include "BrowserPage.h"
 #include "CellReader.h"
 #include "Harness.h"
@@ -29,6 +30,10 @@ constexpr int lighthouseRuns = 5;
 constexpr double rawTargetKb = 400.0;
 constexpr double brotliTargetKb = 130.0;
 constexpr double allBrotliTargetKb = 150.0;
+// The page's first frame over a phone's network: 150 ms round trips, 1.6 Mbit/s each way.
+constexpr int phoneLatencyMs = 150;
+constexpr int phoneKbitPerSecond = 1600;
+constexpr double phoneFirstFrameTargetMs = 1100.0;
 // The FPS figure covers the second before it was drawn: wait for two, read the later one.
 constexpr std::chrono::milliseconds fpsSettle{2300};
 const e2e::Rgb yellow{255, 255, 0};
@@ -75,6 +80,18 @@ Run pageRun() {
     page.key("Escape");
     run.ok = run.level3Fps > 0 && run.level10Fps > 0;
     return run;
+}
+
+// Navigation start to the first frame with every request over the phone's network, in a new
+// browser (nothing cached); 0 on failure.
+double phoneFirstFrameMs() {
+    web::BrowserPage page;
+    if (!page.start(true) || !page.throttleNetwork(phoneLatencyMs, phoneKbitPerSecond) ||
+        !page.open()) {
+        std::fprintf(stderr, "page on a phone's network: %s\n", page.report().c_str());
+        return 0.0;
+    }
+    return std::atof(page.evaluate("window.__firstFrameAt").c_str());
 }
 
 // The desktop program on its own Xvfb server: launch to the first presented frame.
@@ -209,6 +226,22 @@ int main() {
         "side's FPS figure, medians of %d runs\n\n",
         runs);
 
+    std::vector<double> phoneRuns;
+    for (int i = 0; i < runs; ++i) {
+        const double ms = phoneFirstFrameMs();
+        if (ms > 0.0) {
+            phoneRuns.push_back(ms);
+        }
+    }
+    const double phoneMs = median(phoneRuns);
+    const bool phoneMet =
+        phoneRuns.size() == static_cast<std::size_t>(runs) && phoneMs <= phoneFirstFrameTargetMs;
+    std::printf("%-28s %11.1f ms   target at most %.0f ms   %s\n", "first frame, phone network",
+                phoneMs, phoneFirstFrameTargetMs, phoneMet ? "met" : "missed");
+    std::printf("page: %d ms round trips, %.1f Mbit/s each way, nothing cached, from the start of "
+                "the navigation; median of %d runs\n\n",
+                phoneLatencyMs, phoneKbitPerSecond / 1000.0, runs);
+
     const bool sizesMet = printSizes();
-    return scoresMet && sizesMet && page.level3Ms > 0 && desktop.level3Ms > 0 ? 0 : 1;
+    return scoresMet && sizesMet && phoneMet && page.level3Ms > 0 && desktop.level3Ms > 0 ? 0 : 1;
 }

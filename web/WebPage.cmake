@@ -35,7 +35,9 @@ set_target_properties(icosphere PROPERTIES
     SUFFIX .html
     RUNTIME_OUTPUT_DIRECTORY ${ICOSPHERE_WEB_OUTPUT_DIR}
     LINK_DEPENDS "${WEB_SHELL};${WEB_PAGE_GLFW}")
-target_sources(icosphere PRIVATE ${CMAKE_CURRENT_LIST_DIR}/PaintedTexture.cpp)
+target_sources(icosphere PRIVATE ${CMAKE_CURRENT_LIST_DIR}/PaintedTexture.cpp
+                                 ${CMAKE_CURRENT_LIST_DIR}/StartUpInTasks.cpp)
+target_include_directories(icosphere PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(icosphere PRIVATE icosphere_template_painter)
 # The program asks for no WebGL extension: enabling them all on a new context cost 57 ms of
 # start-up (SwiftShader). The link optimises for size (the code stays compiled with -O3): 17 KB

@@ -5,6 +5,15 @@
 'use strict';
 
 var canvas = document.getElementById('canvas');
+// The drawing buffer and size the program's 500 x 500 window gives the canvas (PageGlfw.js), from
+// the first paint: its window then changes nothing on the page. The style sheet keeps its height
+// in proportion to its width (the fitted room, until the fit), and makes it and the net layers
+// of their own from the first paint: becoming one when its context came had the page drawn
+// again (64 ms with SwiftShader) while the program waited.
+canvas.width = Math.round(500 * window.devicePixelRatio);
+canvas.height = canvas.width;
+canvas.style.width = '500px';
+canvas.style.height = '500px';
 var statusLine = document.getElementById('status');
 var consoleBox = document.getElementById('console');
 
@@ -26,9 +35,16 @@ function show(line) {
 
 // ---- Start-up and the program's console ----
 
+// The check makes the program's own context: on its canvas, with the attributes emscripten's
+// GLFW asks for under the program's window hints (no multisampling; alpha, depth and stencil).
+// A canvas keeps its first context, so the program's window takes this one. A context made for
+// the check alone, and dropped, kept the browser's GPU side busy as the program made its own,
+// which waited 46-76 ms for it.
+var programContextAttributes = { antialias: false, alpha: true, depth: true, stencil: true };
+
 function browserHasWebGl2() {
   try {
-    return !!document.createElement('canvas').getContext('webgl2');
+    return !!canvas.getContext('webgl2', programContextAttributes);
   } catch (error) {
     return false;
   }
@@ -84,6 +100,13 @@ function followSphere() {
 // canvas's centre outlined. Its room is kept from the first paint (nothing moves when it
 // comes); without the worker's picture it goes.
 var netCanvas = document.getElementById('net');
+// Drawn by the CPU: on the GPU, the net's first picture kept the browser's GPU side busy for
+// 100-150 ms (SwiftShader), and the program's start-up waited behind it. Its context and its
+// picture's place in the GPU side are made for the first paint, with a pixel of the net's
+// background: made for the first picture, they waited 42-52 ms for that side.
+var netContext = netCanvas.getContext('2d', { willReadFrequently: true });
+netContext.fillStyle = '#808080';
+netContext.fillRect(0, 0, 1, 1);
 var netImage = null;
 var markedFace = -1;
 
@@ -128,7 +151,7 @@ function followCentreFace() {
   }
   markedFace = face;
   netCanvas.dataset.face = String(face);
-  var context = netCanvas.getContext('2d');
+  var context = netContext;
   context.putImageData(netImage, 0, 0);
   context.beginPath();
   for (var corner = 0; corner < 3; ++corner) {
@@ -151,10 +174,7 @@ function followCentreFace() {
 }
 
 function onProgramLine(line) {
-  if (line.lastIndexOf('GLFW window is created: ', 0) === 0) {
-    programState = 'running';
-    setProgramButtons(true);
-  } else if (line === '[ERROR] Failed to create GLFW window') {
+  if (line === '[ERROR] Failed to create GLFW window') {
     showNoWebGl2(); // the check passed, yet no WebGL 2 context could be made
   } else if (line === 'Terminate program') {
     programState = 'ended';
@@ -177,8 +197,18 @@ var Module = {
     console.warn(line);
     show(line);
   },
-  // main has created the window and started the frames: now the canvas may fit the screen.
-  postRun: [function () { fitCanvas(); }],
+  // The program starts up in tasks of its own (web/StartUpInTasks.cpp), while the page looks
+  // the same: each change to it has the browser's GPU side draw the page again (80-170 ms with
+  // SwiftShader), and the program's next question to that side waits behind it. Before its
+  // first frame the program counts as running: its controls come on, and the canvas is fitted
+  // to the screen.
+  preMainLoop: function () {
+    if (programState !== 'running') {
+      programState = 'running';
+      setProgramButtons(true);
+      fitCanvas();
+    }
+  },
 };
 
 // ---- The program's wasm and its texture ----
@@ -340,14 +370,20 @@ function sizeOf(button) {
 }
 
 // Each size button says the size it gives on this screen; one that would give the same as a
-// button before it is left out.
+// button before it is left out. Buttons that stay as they are are not touched: a new label, even
+// the same, has the browser paint them again.
 function labelSizeButtons() {
   var given = [];
   document.querySelectorAll('#sizes button').forEach(function (button) {
     var size = fittedSize(sizeOf(button));
     var label = size.width + ' \u00d7 ' + size.height;
-    button.textContent = label;
-    button.hidden = given.indexOf(label) >= 0;
+    if (button.textContent !== label) {
+      button.textContent = label;
+    }
+    var repeated = given.indexOf(label) >= 0;
+    if (button.hidden !== repeated) {
+      button.hidden = repeated;
+    }
     given.push(label);
   });
 }
@@ -402,7 +438,11 @@ function installSizeButtons() {
 // The buttons that act on the program, the size buttons among them: enabled while it runs.
 function setProgramButtons(enabled) {
   document.querySelectorAll('#actions button:not(#start-again), #actions input, #sizes button')
-    .forEach(function (button) { button.disabled = !enabled; });
+    .forEach(function (button) {
+      if (button.disabled !== !enabled) {
+        button.disabled = !enabled;
+      }
+    });
 }
 
 function installKeyButtons() {
@@ -593,10 +633,17 @@ function startPage() {
   installKeyButtons();
   installSizeButtons();
   installTouch();
-  startProgram();
+  // The check's context makes the canvas a layer of its own, which the browser's GPU side draws
+  // in the next frame (61-75 ms with SwiftShader, on its one thread); two animation frames later
+  // that is done, and the program's first questions to that side no longer wait for it (110 ms
+  // of its first task before).
+  window.requestAnimationFrame(function () { window.requestAnimationFrame(startProgram); });
 }
 
 // The pictures do not wait for WebGL: they are there with or without it.
 loadPicturesWhenNear();
-// After the warm-up (warm-up.js), the check's context and the program's take milliseconds.
+// The size buttons' labels from the first paint: labelled later, they were painted again while
+// the program started.
+labelSizeButtons();
+// After the warm-up (warm-up.js), the check's context, the program's own, takes milliseconds.
 warmUpWebGl(startPage);

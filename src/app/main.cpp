@@ -12,8 +12,10 @@
 #include <GLFW/glfw3.h>
 
 #include <cstdio>
+#include <string>
 
 #ifdef __EMSCRIPTEN__
+#include "StartUpInTasks.h"
 #include "TemplatePainter.h"
 
 #include <emscripten.h>
@@ -52,6 +54,12 @@ void browserFrame() {
     pageInputOpen = true;
     drawFrame();
     glfwPollEvents();
+}
+
+// The frames, once the page has run the start-up steps (web/StartUpInTasks.cpp).
+void startBrowserFrames() {
+    // Animation frames already come once per display refresh, as a swap interval of 1 would.
+    emscripten_set_main_loop(browserFrame, 0, false);
 }
 #endif
 
@@ -162,18 +170,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE int pageNetCorner(int face, int corner, int axis
 }
 #endif
 
-int main(int argc, char** argv) {
-    keepConsoleLineEnds();
-    initSharedState();
+namespace {
 
+// A copy: in a page the window is made after main has returned, its arguments gone.
+std::string programTitle;
+
+// GLFW, the window with its context current, the loader, the console lines of both, and the
+// fixed OpenGL state; false when no window could be made (its line printed, GLFW ended).
+bool openProgramWindow() {
     glfwInit(); // a failure shows as a failed window creation below
-    const char* title = argc > 0 && argv[0] ? argv[0] : "";
-    appState.window = createProgramWindow(title);
+    appState.window = createProgramWindow(programTitle.c_str());
     if (!appState.window) {
         std::printf("[ERROR] Failed to create GLFW window\n");
         std::fflush(stdout);
         glfwTerminate();
-        return 1;
+        return false;
     }
 
     int windowWidth = 0, windowHeight = 0, framebufferWidth = 0, framebufferHeight = 0;
@@ -189,14 +200,26 @@ int main(int argc, char** argv) {
     printLine("OpenGL Version: ", glGetString(GL_VERSION));
     printLine("GLSL Version: ", glGetString(GL_SHADING_LANGUAGE_VERSION));
     setFixedGlState();
+    return true;
+}
 
+} // namespace
+
+int main(int argc, char** argv) {
+    keepConsoleLineEnds();
+    initSharedState();
+    programTitle = argc > 0 && argv[0] ? argv[0] : "";
+
+#ifdef __EMSCRIPTEN__
+    runStartUpInTasks(openProgramWindow, startBrowserFrames);
+    emscripten_exit_with_live_runtime();
+#else
+    if (!openProgramWindow()) {
+        return 1;
+    }
     for (const StartUpStep& step : startUpSteps) {
         step.run();
     }
-#ifdef __EMSCRIPTEN__
-    // Animation frames already come once per display refresh, as a swap interval of 1 would.
-    emscripten_set_main_loop(browserFrame, 0, true);
-#else
     glfwSwapInterval(1);
 
     while (!glfwWindowShouldClose(appState.window)) {

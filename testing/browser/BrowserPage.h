@@ -70,6 +70,12 @@ public:
     // a touch screen when `touch` (chromium only). A change of `mobile` or `touch` reloads the
     // page: set those before open.
     bool setViewport(int width, int height, double scale, bool mobile, bool touch);
+    // Every request from now on as over a network of `latencyMs` round trips and
+    // `kbitPerSecond` each way (chromium only).
+    bool throttleNetwork(int latencyMs, int kbitPerSecond) {
+        return command("network " + std::to_string(latencyMs) + " " +
+                       std::to_string(kbitPerSecond));
+    }
     // Frames the program has drawn so far; -1 on failure.
     long frames();
     // Waits until `count` more frames are drawn.

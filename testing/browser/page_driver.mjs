@@ -10,6 +10,7 @@
 // the driver reports what the page does: "console TYPE TEXT", "pageerror TEXT",
 // "requestfailed URL". Once the commands end, or on "quit", the browser is closed.
 // Commands: open [QUERY] | load [QUERY] | viewport WIDTH HEIGHT SCALE [mobile] [touch] |
+// network LATENCY_MS KBIT_S |
 // frames | waitframes N | key [MODIFIER+]NAME | move X Y | down left|right | up left|right |
 // touchstart X Y [X2 Y2] | touchmove X Y [X2 Y2] | touchend [COUNT] | click SELECTOR |
 // focus SELECTOR | capture FILE.ppm | screenshot FILE.png | eval EXPRESSION | axe | reload |
@@ -186,6 +187,15 @@ async function main() {
     },
     async load(query = '') {
       await page.goto(url + 'index.html' + query, { waitUntil: 'load' });
+      return '';
+    },
+    // Every request from now on as over a network of LATENCY_MS round trips and KBIT_S
+    // kilobits a second each way (chromium only).
+    async network(latency, kbits) {
+      const bytesPerSecond = Number(kbits) * 1000 / 8;
+      await page.emulateNetworkConditions({
+        download: bytesPerSecond, upload: bytesPerSecond, latency: Number(latency),
+      });
       return '';
     },
     async viewport(width, height, scale, ...flags) {

@@ -1,0 +1,85 @@
+// In one task the start-up blocked the page for 92-125 ms (Lighthouse's mobile trace, before its
+// 4x slowdown), and most of that was waiting: a step's first question to the browser's GPU side
+// (a shader's compile status) waited for all the work queued there before it, which with
+// SwiftShader on that side's one thread includes drawing the page's frames. Here each step runs
+// in a task of its own once a fence behind the steps' own work has signalled (which the browser
+// tells without waiting); the page changes nothing meanwhile (web/page.js). The window is made
+// in a task of its own too, after the one that ran the static constructors and the statistics.
+#include "StartUpInTasks.h"
+
+#include "StartUp.h"
+
+#include <glad/gl.h>
+
+#include <emscripten.h>
+
+#include <cstddef>
+
+namespace {
+
+// The next task of the start-up, as a message to itself: setTimeout's tasks, chained, come at
+// least 4 ms apart, which added 30-40 ms to the first frame.
+// clang-format off
+EM_JS(void, postStartUpTask, (), {
+    if (!Module['startUpChannel']) {
+        Module['startUpChannel'] = new MessageChannel();
+        Module['startUpChannel'].port1.onmessage = function() { Module['_pageContinueStartUp'](); };
+    }
+    Module['startUpChannel'].port2.postMessage(0);
+});
+// clang-format on
+
+constexpr std::size_t stepCount = sizeof(startUpSteps) / sizeof(startUpSteps[0]);
+// A fence that has not signalled by then (a lost context) holds the start-up up no longer.
+constexpr double longestWaitMs = 1000.0;
+
+bool (*windowOpener)() = nullptr;
+void (*framesStarter)() = nullptr;
+std::size_t nextStep = 0;
+GLsync gpuWork = nullptr;
+double waitStartMs = 0.0;
+
+void waitForGpu() {
+    gpuWork = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    waitStartMs = emscripten_get_now();
+    postStartUpTask();
+}
+
+} // namespace
+
+// The start-up's next task: the next step once the fence has signalled, else another look.
+extern "C" EMSCRIPTEN_KEEPALIVE void pageContinueStartUp() {
+    if (windowOpener) {
+        const bool opened = windowOpener();
+        windowOpener = nullptr;
+        if (opened) {
+            waitForGpu();
+        }
+        return;
+    }
+    GLint status = GL_SIGNALED;
+    if (gpuWork) {
+        glGetSynciv(gpuWork, GL_SYNC_STATUS, 1, nullptr, &status);
+    }
+    if (status != GL_SIGNALED && emscripten_get_now() - waitStartMs < longestWaitMs) {
+        postStartUpTask();
+        return;
+    }
+    if (gpuWork) {
+        glDeleteSync(gpuWork);
+        gpuWork = nullptr;
+    }
+    if (nextStep < stepCount) {
+        startUpSteps[nextStep].run();
+        ++nextStep;
+        waitForGpu();
+    } else {
+        framesStarter();
+    }
+}
+
+void runStartUpInTasks(bool (*openWindow)(), void (*startFrames)()) {
+    windowOpener = openWindow;
+    framesStarter = startFrames;
+    postStartUpTask();
+}

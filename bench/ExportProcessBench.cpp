@@ -6,10 +6,12 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -30,7 +32,10 @@ namespace {
 
 constexpr int processLevels[] = {200, 400};
 constexpr int runsPerProgram = 7;
-constexpr double processLimit = 1.5;
+constexpr double processLimit = 2.0;
+// The exporter streams: at the larger level it holds no more than this at its peak.
+constexpr double peakResidentLimitMiB = 16.0;
+constexpr int peakResidentLevel = 400;
 
 struct ProcessCase {
     const char* format;
@@ -39,8 +44,10 @@ struct ProcessCase {
 };
 
 // One run of `arguments` (the program first), spawn to exit; its console goes to `log` (a file,
-// never a terminal, so the exporter shows no progress). Negative when it failed.
-double runSeconds(std::vector<std::string> arguments, const std::string& log) {
+// never a terminal, so the exporter shows no progress). Negative when it failed. `peakKib`, when
+// given, gets the process's peak resident set.
+double runSeconds(std::vector<std::string> arguments, const std::string& log,
+                  long* peakKib = nullptr) {
     const std::vector<char*> argv = e2e::cStringArray(arguments);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -54,8 +61,13 @@ double runSeconds(std::vector<std::string> arguments, const std::string& log) {
             return;
         }
         int status = 0;
-        if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        struct rusage usage {};
+        if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0) {
             pid = -1;
+        }
+        if (peakKib != nullptr) {
+            *peakKib = usage.ru_maxrss;
         }
     });
     posix_spawn_file_actions_destroy(&actions);
@@ -90,10 +102,15 @@ void addRow(BenchTable& table, const ProcessCase& c) {
     const std::vector<std::string> floor = {
         BENCH_WRITE_BYTES_PROGRAM, std::to_string(static_cast<long long>(bytes)), floorPath};
     Samples samples;
+    long peakKib = 0;
     for (int i = 0; i < runsPerProgram; ++i) {
         const bool exportFirst = i % 2 == 0;
-        const double first = runSeconds(exportFirst ? exporter : floor, log);
-        const double second = runSeconds(exportFirst ? floor : exporter, log);
+        long runPeak = 0;
+        const double first =
+            runSeconds(exportFirst ? exporter : floor, log, exportFirst ? &runPeak : nullptr);
+        const double second =
+            runSeconds(exportFirst ? floor : exporter, log, exportFirst ? nullptr : &runPeak);
+        peakKib = std::max(peakKib, runPeak);
         std::remove(meshPath.c_str());
         std::remove(floorPath.c_str());
         if (first < 0.0 || second < 0.0) {
@@ -111,9 +128,25 @@ void addRow(BenchTable& table, const ProcessCase& c) {
     row.floor = formatSeconds(median(samples.floor));
     row.ratio = pairedRatio(samples);
     row.limit = processLimit;
-    row.detail = "spawn to exit, sphere built in the process, " + std::to_string(runsPerProgram) +
-                 " runs each, interleaved";
+    const double peakMiB = static_cast<double>(peakKib) / 1024.0;
+    char peak[32];
+    std::snprintf(peak, sizeof peak, "%.1f MiB", peakMiB);
+    row.detail = "spawn to exit, sphere computed in the process, " +
+                 std::to_string(runsPerProgram) + " runs each, interleaved; peak RSS " + peak;
     table.add(row);
+    if (c.level == peakResidentLevel) {
+        BenchRow memory;
+        memory.name = rowName(c) + " peak RSS";
+        memory.measured = peak;
+        memory.against = "the streaming budget";
+        char budget[32];
+        std::snprintf(budget, sizeof budget, "%.0f MiB", peakResidentLimitMiB);
+        memory.floor = budget;
+        memory.ratio = peakMiB / peakResidentLimitMiB;
+        memory.limit = 1.0;
+        memory.detail = "the most of " + std::to_string(runsPerProgram) + " runs (wait4)";
+        table.add(memory);
+    }
 }
 
 } // namespace

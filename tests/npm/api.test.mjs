@@ -339,13 +339,13 @@ test('mapping: the net by default; equirect gives longitude and latitude as thre
 
 const fails = (error, pattern) => (thrown) => thrown instanceof error && pattern.test(thrown.message);
 // What fits in the module's 2 GiB of memory, told as the level's range.
-const flatRange = /level must be an integer from 1 to 718 for a flat sphere \(the largest the module's 2 GiB of memory holds; 1438 smooth\)/;
-const smoothRange = /level must be an integer from 1 to 1438 for a smooth sphere \(the largest the module's 2 GiB of memory holds; 718 flat\)/;
+const flatRange = /level must be an integer from 1 to 719 for a flat sphere \(the largest the module's 2 GiB of memory holds; 1549 smooth\)/;
+const smoothRange = /level must be an integer from 1 to 1549 for a smooth sphere \(the largest the module's 2 GiB of memory holds; 719 flat\)/;
 const badOptions = [
   [{ level: 0 }, RangeError, new RegExp(`${flatRange.source}, got 0$`)],
-  [{ level: 719 }, RangeError, new RegExp(`${flatRange.source}, got 719$`)],
+  [{ level: 720 }, RangeError, new RegExp(`${flatRange.source}, got 720$`)],
   [{ level: 100000 }, RangeError, new RegExp(`^createIcosphere: ${flatRange.source}, got 100000$`)],
-  [{ level: 1439, smooth: true }, RangeError, new RegExp(`${smoothRange.source}, got 1439$`)],
+  [{ level: 1550, smooth: true }, RangeError, new RegExp(`${smoothRange.source}, got 1550$`)],
   [{ level: maxLevel + 1, smooth: true }, RangeError, smoothRange],
   [{ level: 2.5 }, RangeError, /level .* got 2.5$/],
   [{ level: NaN }, RangeError, /level .* got NaN$/],
@@ -361,7 +361,7 @@ const badOptions = [
   [{ mapping: 'equirect', smooth: false }, RangeError,
    /^createIcosphere: mapping 'equirect' is smooth: give smooth true or leave it out$/],
   [{ mapping: 'equirect', level: 100000 }, RangeError,
-   /^createIcosphere: level must be an integer from 1 to \d+ for an equirect sphere \(the largest the module's 2 GiB of memory holds; 718 flat, 1438 smooth\), got 100000$/],
+   /^createIcosphere: level must be an integer from 1 to \d+ for an equirect sphere \(the largest the module's 2 GiB of memory holds; 719 flat, 1549 smooth\), got 100000$/],
   [{ tOrigin: 'Bottom' }, RangeError, /tOrigin must be 'top' or 'bottom', got 'Bottom'/],
   [{ indexType: 'uint16' }, RangeError, /indexType must be 'uint32' or 'smallest', got 'uint16'/],
   [{ arrays: 'positions' }, TypeError, /arrays must be an array of names from positions, normals/],

@@ -28,7 +28,7 @@ assert.throws(() => createIcosphereGeometry({ detail: 2 }), fails(TypeError,
 assert.throws(() => createIcosphereGeometry(null), fails(TypeError,
               /^createIcosphereGeometry: options must be an object, got null$/));
 assert.throws(() => createIcosphereGeometry({ level: 0 }), fails(RangeError,
-              /^createIcosphereGeometry: level must be an integer from 1 to 718 for a flat sphere/));
+              /^createIcosphereGeometry: level must be an integer from 1 to 719 for a flat sphere/));
 assert.throws(() => createIcosphereGeometry({ radius: 1e20 }), fails(RangeError,
               /^createIcosphereGeometry: radius must be from 1e-19 to 1e19, got 1/));
 assert.throws(() => createIcosphereGeometry({ indexType: 'uint16' }), fails(RangeError,

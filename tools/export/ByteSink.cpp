@@ -85,7 +85,8 @@ bool ByteSink::finish() {
 }
 
 void ByteSink::write(const void* data, std::size_t size) {
-    if (error_ != 0) {
+    // Nothing to write may come as a null pointer (an empty vector's data()).
+    if (error_ != 0 || size == 0) {
         return;
     }
     const auto* bytes = static_cast<const unsigned char*>(data);

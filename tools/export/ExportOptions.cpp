@@ -252,8 +252,8 @@ std::string usageText() {
            "               in a .glb (32-bit length) 1.." +
            level(false, MeshFormat::glb) + " flat, 1.." + level(true, MeshFormat::glb) +
            " smooth.\n"
-           "               The sphere needs about 4 KB x N^2 of memory flat, 1 KB x N^2\n"
-           "               smooth, and the process must be able to have it.\n"
+           "               Written as it is computed, in a few MB at any level; the\n"
+           "               equirect mapping is held whole (about 2 KB x N^2).\n"
            "  --radius R   sphere radius, 1e-19..1e19 (default 1)\n"
            "  --smooth     shared vertices, normals from the centre (default: flat faces)\n"
            "  --z-up       obj and ply in the library's frame, poles on Z (default: Y up)\n"

@@ -244,9 +244,9 @@ bool namesMeanOneFile(int folder, const std::string& a, const std::string& b) {
     const int inside =
         openat(folder, probe.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (inside >= 0) {
-        const int made = openat(inside, a.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (made >= 0) {
-            close(made);
+        // Made without being opened: a FUSE file system keeps a file closed a moment ago open
+        // for a while, and one removed then stays behind as a hidden file of its own.
+        if (mknodat(inside, a.c_str(), S_IFREG | 0600, 0) == 0) {
             struct stat info {};
             same = fstatat(inside, b.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
             unlinkat(inside, a.c_str(), 0);

@@ -43,6 +43,9 @@ public:
     }
     // The same for the indices, whole triangles (three indices each) in every run.
     void forEachIndexRun(const IndexRun& take) const { indices_(take); }
+    // The least and the greatest of each coordinate over all positions, as one fold over them in
+    // order gives them.
+    void positionBounds(float* low, float* high) const { bounds_(low, high); }
 
 private:
     MeshSource() = default;
@@ -55,4 +58,5 @@ private:
     std::uint64_t indexCount_ = 0;
     std::function<void(VertexField, const VertexRun&)> vertices_;
     std::function<void(const IndexRun&)> indices_;
+    std::function<void(float*, float*)> bounds_;
 };

@@ -105,22 +105,6 @@ std::string jsonVec3(const float* v) {
     return text;
 }
 
-// The bounds of the positions, which glTF requires on the POSITION accessor.
-void positionBounds(const MeshSource& mesh, float* low, float* high) {
-    for (int c = 0; c < 3; ++c) {
-        low[c] = std::numeric_limits<float>::infinity();
-        high[c] = -std::numeric_limits<float>::infinity();
-    }
-    mesh.forEachVertexRun(VertexField::positions, [&](const float* positions, std::size_t count) {
-        for (std::size_t v = 0; v < count; ++v) {
-            for (int c = 0; c < 3; ++c) {
-                low[c] = std::min(low[c], positions[3 * v + c]);
-                high[c] = std::max(high[c], positions[3 * v + c]);
-            }
-        }
-    });
-}
-
 std::string number(std::uint64_t value) {
     return std::to_string(value);
 }
@@ -347,7 +331,7 @@ std::uint64_t plyBodyBytes(const MeshSource& mesh) {
 std::string gltfJson(const MeshSource& mesh, const GltfLinks& links, std::size_t pngBytes) {
     float low[3];
     float high[3];
-    positionBounds(mesh, low, high);
+    mesh.positionBounds(low, high);
     const bool glb = links.bufferUri.empty();
     const bool textured = pngBytes > 0;
     const std::uint64_t vertices = vertexBytes(mesh);

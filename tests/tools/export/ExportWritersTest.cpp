@@ -232,6 +232,46 @@ INSTANTIATE_TEST_SUITE_P(Builds, ExportWritersTest, ::testing::ValuesIn(builds),
                              return info.param.name;
                          });
 
+// The sphere computed a few rows at a time, on threads ahead of the writer, gives every format
+// byte for byte what the sphere built whole gives: across faces, rows and runs, flat and smooth,
+// at levels whose runs split rows of a face differently (one run, many, a run of a single row).
+TEST(ExportStreamedTest, EveryFormatAsFromTheWholeSphere) {
+    const Bytes png = {0x89, 'P', 'N', 'G'};
+    for (const int level : {1, 2, 3, 7, 64, 181}) {
+        for (const bool smooth : {false, true}) {
+            SCOPED_TRACE(std::to_string(level) + (smooth ? " smooth" : " flat"));
+            const Icosphere sphere(1.5f, level, smooth);
+            const MeshSource whole = MeshSource::of(sphere);
+            const MeshSource streamed = MeshSource::streamed(1.5f, level, smooth);
+            ASSERT_EQ(streamed.vertexCount(), whole.vertexCount());
+            ASSERT_EQ(streamed.indexCount(), whole.indexCount());
+            const auto each = [&](const MeshSource& mesh) {
+                std::vector<Bytes> files;
+                for (const MeshFrame frame : {MeshFrame::yUp, MeshFrame::zUp}) {
+                    files.push_back(written([&](ByteSink& out) { writePly(out, mesh, frame); }));
+                    if (level <= 64) {
+                        files.push_back(
+                            written([&](ByteSink& out) { writeObj(out, mesh, frame); }));
+                    }
+                }
+                const std::string json = gltfJson(mesh, {"s.bin", "s.png"}, png.size());
+                files.push_back(Bytes(json.begin(), json.end()));
+                files.push_back(written([&](ByteSink& out) { writeGltfBuffer(out, mesh); }));
+                files.push_back(written([&](ByteSink& out) {
+                    EXPECT_TRUE(writeGlb(out, mesh, gltfJson(mesh, {}, png.size()), png));
+                }));
+                return files;
+            };
+            const std::vector<Bytes> expected = each(whole);
+            const std::vector<Bytes> got = each(streamed);
+            ASSERT_EQ(got.size(), expected.size());
+            for (std::size_t i = 0; i < got.size(); ++i) {
+                EXPECT_TRUE(got[i] == expected[i]) << "file " << i;
+            }
+        }
+    }
+}
+
 struct BesideName {
     const char* file;  // the stem and the extension, as the mesh's name gives them
     const char* uri;   // a .gltf's reference to it

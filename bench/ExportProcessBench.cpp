@@ -6,7 +6,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,10 +43,8 @@ struct ProcessCase {
 };
 
 // One run of `arguments` (the program first), spawn to exit; its console goes to `log` (a file,
-// never a terminal, so the exporter shows no progress). Negative when it failed. `peakKib`, when
-// given, gets the process's peak resident set.
-double runSeconds(std::vector<std::string> arguments, const std::string& log,
-                  long* peakKib = nullptr) {
+// never a terminal, so the exporter shows no progress). Negative when it failed.
+double runSeconds(std::vector<std::string> arguments, const std::string& log) {
     const std::vector<char*> argv = e2e::cStringArray(arguments);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -61,17 +58,33 @@ double runSeconds(std::vector<std::string> arguments, const std::string& log,
             return;
         }
         int status = 0;
-        struct rusage usage {};
-        if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
-            WEXITSTATUS(status) != 0) {
+        if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             pid = -1;
-        }
-        if (peakKib != nullptr) {
-            *peakKib = usage.ru_maxrss;
         }
     });
     posix_spawn_file_actions_destroy(&actions);
     return pid < 0 ? -1.0 : seconds;
+}
+
+// The exporter's peak resident set in KiB, from one run under GNU time: the figure a spawned
+// child reports itself would include this process's memory, which it shares until it execs.
+// 0 when it cannot be measured.
+long peakResidentKib(const std::vector<std::string>& exporter, const std::string& stem) {
+    const std::string report = stem + ".rss";
+    std::vector<std::string> timed = {"/usr/bin/time", "-f", "%M", "-o", report};
+    timed.insert(timed.end(), exporter.begin(), exporter.end());
+    long kib = 0;
+    if (runSeconds(timed, stem + ".rss.log") >= 0.0) {
+        if (std::FILE* file = std::fopen(report.c_str(), "r")) {
+            if (std::fscanf(file, "%ld", &kib) != 1) {
+                kib = 0;
+            }
+            std::fclose(file);
+        }
+    }
+    std::remove(report.c_str());
+    std::remove((stem + ".rss.log").c_str());
+    return kib;
 }
 
 std::string rowName(const ProcessCase& c) {
@@ -102,15 +115,10 @@ void addRow(BenchTable& table, const ProcessCase& c) {
     const std::vector<std::string> floor = {
         BENCH_WRITE_BYTES_PROGRAM, std::to_string(static_cast<long long>(bytes)), floorPath};
     Samples samples;
-    long peakKib = 0;
     for (int i = 0; i < runsPerProgram; ++i) {
         const bool exportFirst = i % 2 == 0;
-        long runPeak = 0;
-        const double first =
-            runSeconds(exportFirst ? exporter : floor, log, exportFirst ? &runPeak : nullptr);
-        const double second =
-            runSeconds(exportFirst ? floor : exporter, log, exportFirst ? nullptr : &runPeak);
-        peakKib = std::max(peakKib, runPeak);
+        const double first = runSeconds(exportFirst ? exporter : floor, log);
+        const double second = runSeconds(exportFirst ? floor : exporter, log);
         std::remove(meshPath.c_str());
         std::remove(floorPath.c_str());
         if (first < 0.0 || second < 0.0) {
@@ -120,6 +128,8 @@ void addRow(BenchTable& table, const ProcessCase& c) {
         samples.measured.push_back(exportFirst ? first : second);
         samples.floor.push_back(exportFirst ? second : first);
     }
+    const long peakKib = peakResidentKib(exporter, stem);
+    std::remove(meshPath.c_str());
     std::remove(log.c_str());
     BenchRow row;
     row.name = rowName(c);
@@ -144,7 +154,7 @@ void addRow(BenchTable& table, const ProcessCase& c) {
         memory.floor = budget;
         memory.ratio = peakMiB / peakResidentLimitMiB;
         memory.limit = 1.0;
-        memory.detail = "the most of " + std::to_string(runsPerProgram) + " runs (wait4)";
+        memory.detail = "one run under GNU time (%M)";
         table.add(memory);
     }
 }

@@ -164,10 +164,6 @@ void emptyBounds(float* low, float* high) {
 
 } // namespace
 
-std::size_t floatsPerVertex(VertexField field) {
-    return field == VertexField::interleaved ? 8 : field == VertexField::texCoords ? 2 : 3;
-}
-
 // Either sphere's arrays, as one run each.
 template <typename Sphere> MeshSource MeshSource::arraysOf(const Sphere& sphere, int level) {
     MeshSource source;

@@ -14,7 +14,9 @@
 // What of a vertex a run holds, and how many floats a vertex it takes: the library's interleaved
 // record (position, normal, s and t with t from the top: 8 floats) or one of its arrays.
 enum class VertexField { interleaved, positions, normals, texCoords };
-std::size_t floatsPerVertex(VertexField field);
+constexpr std::size_t floatsPerVertex(VertexField field) {
+    return field == VertexField::interleaved ? 8 : field == VertexField::texCoords ? 2 : 3;
+}
 
 class MeshSource {
 public:

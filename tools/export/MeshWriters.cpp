@@ -15,7 +15,7 @@ namespace {
 // next is made: 1.22-1.38x the floor at levels 200 and 400. A second thread filling the next
 // chunk meanwhile paid nothing once the records were cheap to make (1 MiB: 1.08-1.63x).
 constexpr std::size_t kChunkBytes = std::size_t{1024} << 10;
-constexpr std::size_t kFloatsPerVertex = 8; // the interleaved record
+constexpr std::size_t kFloatsPerVertex = floatsPerVertex(VertexField::interleaved);
 constexpr std::size_t kVertexBytes = kFloatsPerVertex * sizeof(float);
 constexpr std::size_t kFaceBytes = 1 + 3 * sizeof(std::uint32_t); // count byte, three indices
 constexpr std::size_t kTextChunk = std::size_t{1} << 20;

@@ -113,18 +113,6 @@ private:
     sigset_t before_;
 };
 
-// The absolute path, with its slash, of a folder part ("" or ending in '/') that exists; the
-// folder part as given when it cannot be resolved.
-std::string resolvedFolder(const std::string& folder) {
-    char* real = realpath(folder.empty() ? "." : folder.c_str(), nullptr);
-    if (real == nullptr) {
-        return folder;
-    }
-    std::string resolved = real;
-    std::free(real);
-    return resolved.back() == '/' ? resolved : resolved + "/";
-}
-
 // The text a link holds; false with errno set when it cannot be read.
 bool readLink(int folder, const std::string& name, std::string& to) {
     struct stat info {};
@@ -138,23 +126,6 @@ bool readLink(int folder, const std::string& name, std::string& to) {
     }
     to.assign(held.data(), static_cast<std::size_t>(length));
     return true;
-}
-
-// Where a name that does not lead to an existing file leads: a dangling link to the name it
-// holds, followed to the end; otherwise the name itself. Sets `error` on a loop.
-std::string danglingEnd(const std::string& path, int& error) {
-    std::string name = path;
-    for (int links = 0; links <= kMostLinks; ++links) {
-        struct stat info {};
-        std::string to;
-        if (lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode) ||
-            !readLink(AT_FDCWD, name, to)) {
-            return name;
-        }
-        name = !to.empty() && to.front() == '/' ? to : folderPart(name) + to;
-    }
-    error = ELOOP;
-    return name;
 }
 
 // Six letters or digits, different on every call and in every process.
@@ -276,24 +247,6 @@ std::string stemOf(const std::string& path) {
 
 std::string cannotWrite(const std::string& path, const std::string& reason) {
     return "cannot write " + printable(path) + ": " + reason;
-}
-
-OutputTarget outputTarget(const std::string& path) {
-    OutputTarget target;
-    struct stat info {};
-    if (stat(path.c_str(), &info) == 0) {
-        target.exists = true;
-        target.regular = S_ISREG(info.st_mode);
-        target.mode = info.st_mode;
-        // A special file is opened by the name given; a regular one is replaced where it lies.
-        char* real = target.regular ? realpath(path.c_str(), nullptr) : nullptr;
-        target.path = real != nullptr ? std::string(real) : path;
-        std::free(real);
-        return target;
-    }
-    const std::string end = danglingEnd(path, target.error);
-    target.path = resolvedFolder(folderPart(end)) + baseName(end);
-    return target;
 }
 
 void removeUncommittedFiles() {

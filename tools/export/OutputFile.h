@@ -36,16 +36,6 @@ std::string stemOf(const std::string& path);
 // "cannot write PATH: REASON", the exporter's one message for a file it cannot write.
 std::string cannotWrite(const std::string& path, const std::string& reason);
 
-// What a path leads to, found without changing anything.
-struct OutputTarget {
-    std::string path;     // the file written: through every link, its folder resolved
-    bool exists = false;  // something is there (path, then, is the name to open for it)
-    bool regular = false; // ... and it is a regular file
-    mode_t mode = 0;      // its st_mode, when it exists
-    int error = 0;        // errno when the path cannot lead anywhere (a loop of links)
-};
-OutputTarget outputTarget(const std::string& path);
-
 class OutputFile {
 public:
     // `named` takes the hidden named temporary even where unnamed ones are offered: the path of

@@ -361,8 +361,10 @@ int exportGlb(const ExportOptions& options) {
 
 // A .gltf with its .bin and .png beside it; the three appear together or not at all.
 int exportGltf(const ExportOptions& options) {
-    const OutputTarget target = outputTarget(options.output);
-    if (target.exists && !target.regular && !S_ISDIR(target.mode)) {
+    // Said before the files are opened, which would only call it "not a regular file".
+    struct stat info {};
+    if (stat(options.output.c_str(), &info) == 0 && !S_ISREG(info.st_mode) &&
+        !S_ISDIR(info.st_mode)) {
         return report(cannotWrite(options.output, "a .gltf needs a regular file, with its .bin "
                                                   "and .png beside it (use --format glb)"),
                       1);

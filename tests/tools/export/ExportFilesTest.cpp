@@ -291,17 +291,15 @@ TEST_P(ExportReadersTest, IndependentReadersReadTheLibrarysSphere) {
         expectTemplatePng(folder, c.texture);
     }
     // Nothing else is left beside the mesh: no temporary file, no other name.
-    const std::string stem = std::string(c.name).substr(0, std::string(c.name).rfind('.'));
+    // The files beside it take the texture's stem; without a texture, the mesh's.
+    const std::string named = texture.empty() ? std::string(c.name) : texture;
+    const std::string stem = named.substr(0, named.rfind('.'));
     std::set<std::string> expected = {c.name};
     if (!texture.empty() && extension != "glb") {
         expected.insert(texture);
     }
     if ((extension == "obj" && !c.equirect) || extension == "gltf") {
-        expected.insert(texture.substr(0, texture.rfind('.')) +
-                        (extension == "obj" ? ".mtl" : ".bin"));
-    }
-    if (c.equirect && extension == "gltf") {
-        expected = {c.name, stem + ".bin"};
+        expected.insert(stem + (extension == "obj" ? ".mtl" : ".bin"));
     }
     EXPECT_EQ(entriesOf(folder), expected);
     removeFolder(folder);

@@ -1,5 +1,6 @@
 // A page's folder for the browser tests of the npm package, made fresh and removed after: the
-// page (a folder's index.html), three.js, the built package and the images it loads as PNG.
+// page (a folder's index.html), three.js with its glTF loader, the built package and the images
+// it loads as PNG.
 #pragma once
 
 #include "PngWriter.h"
@@ -28,13 +29,21 @@ public:
             return;
         }
         root_ = directory;
-        const fs::path three = fs::path(NPM_THREE_DIR) / "node_modules/three/build";
+        const fs::path three = fs::path(NPM_THREE_DIR) / "node_modules/three";
         std::error_code failed;
-        fs::create_directories(root_ / "three", failed);
+        fs::create_directories(root_ / "three/addons/loaders", failed);
+        fs::create_directories(root_ / "three/addons/utils", failed);
         fs::create_directories(root_ / "icosphere-wasm", failed);
         copy(pageDir / "index.html", root_ / "index.html");
-        for (const char* file : {"three.module.js", "three.core.js"}) {
-            copy(three / file, root_ / "three" / file);
+        // The library, and GLTFLoader with what it imports, as "three/addons/" names them.
+        const std::pair<const char*, const char*> threeFiles[] = {
+            {"build/three.module.js", "three.module.js"},
+            {"build/three.core.js", "three.core.js"},
+            {"examples/jsm/loaders/GLTFLoader.js", "addons/loaders/GLTFLoader.js"},
+            {"examples/jsm/utils/BufferGeometryUtils.js", "addons/utils/BufferGeometryUtils.js"},
+            {"examples/jsm/utils/SkeletonUtils.js", "addons/utils/SkeletonUtils.js"}};
+        for (const auto& [from, to] : threeFiles) {
+            copy(three / from, root_ / "three" / to);
         }
         for (const char* file : {"index.js", "three.js", "icosphere.wasm"}) {
             copy(fs::path(ICOSPHERE_NPM_DIR) / file, root_ / "icosphere-wasm" / file);

@@ -4,6 +4,7 @@
 // and of the exporter's equirect GLB.
 #pragma once
 
+#include "BrowserPage.h"
 #include "PictureMatch.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace equirect_match {
 
@@ -89,6 +91,13 @@ inline const View views[] = {{0, "the seam (180 W)"},
                              {2, "the prime meridian"},
                              {3, "90 E"},
                              {4, "the north pole"}};
+
+// The page's picture of `geometry` (its query's geometry=NAME) from view `number`.
+inline e2e::RgbImage capture(web::BrowserPage& page, const std::string& geometry, int number) {
+    const std::string query = "?geometry=" + geometry + "&view=" + std::to_string(number);
+    EXPECT_TRUE(page.open(query) && page.waitForFrames(2)) << page.report();
+    return page.capture();
+}
 
 // `ours` is SphereGeometry's picture `theirs` from `view`: the same disk, and the same picture
 // over the whole disk and over the centre column.

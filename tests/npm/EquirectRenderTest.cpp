@@ -1,7 +1,6 @@
 // The equirectangular mapping in a real browser: three.js draws the latitude-longitude grid on
 // the adapter's sphere and on THREE.SphereGeometry(1, 256, 128) from the same five views, and
 // the two pictures must agree away from the outline, the seam's column included.
-#include "BrowserPage.h"
 #include "EquirectMatch.h"
 #include "GridPainter.h"
 #include "PageSite.h"
@@ -22,14 +21,9 @@ TEST(EquirectRenderTest, TheGridLooksAsOnSphereGeometryFromEveryView) {
     ASSERT_EQ(site.error(), "");
     web::BrowserPage page(site.root());
     ASSERT_TRUE(page.start()) << page.error();
-    const auto capture = [&](const std::string& geometry, int view) {
-        const std::string query = "?geometry=" + geometry + "&view=" + std::to_string(view);
-        EXPECT_TRUE(page.open(query) && page.waitForFrames(2)) << page.report();
-        return page.capture();
-    };
     for (const View& view : views) {
-        const e2e::RgbImage ours = capture("icosphere", view.number);
-        const e2e::RgbImage theirs = capture("sphere", view.number);
+        const e2e::RgbImage ours = capture(page, "icosphere", view.number);
+        const e2e::RgbImage theirs = capture(page, "sphere", view.number);
         ASSERT_FALSE(ours.empty() || theirs.empty()) << page.report();
         if (const char* keep = std::getenv("EQUIRECT_PICTURES")) {
             const std::string number = std::to_string(view.number);
@@ -40,8 +34,8 @@ TEST(EquirectRenderTest, TheGridLooksAsOnSphereGeometryFromEveryView) {
     }
     // Without the seam's copies (every u back in [0, 1)) the seam's triangles stretch across the
     // whole image: the centre column of view 0 is another picture, and the test tells.
-    const e2e::RgbImage zipper = capture("wrapped", 0);
-    const e2e::RgbImage sphere = capture("sphere", 0);
+    const e2e::RgbImage zipper = capture(page, "wrapped", 0);
+    const e2e::RgbImage sphere = capture(page, "sphere", 0);
     const Agreement seam = seamAgreement(zipper, sphere);
     std::printf("zipper: centre column %ld of %ld differ\n", seam.differing, seam.judged);
     if (const char* keep = std::getenv("EQUIRECT_PICTURES")) {

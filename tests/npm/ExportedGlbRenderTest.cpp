@@ -1,7 +1,6 @@
 // The exporter's equirect GLB as a three.js user opens it: GLTFLoader, the latitude-longitude
 // grid as the map (flipY false, as for any glTF's uv), and the picture from each of five views
 // as THREE.SphereGeometry(1, 256, 128) shows the same texture.
-#include "BrowserPage.h"
 #include "EquirectMatch.h"
 #include "ExportProcess.h"
 #include "GridPainter.h"
@@ -25,21 +24,16 @@ TEST(ExportedGlbRenderTest, TheGridLooksAsOnSphereGeometryFromEveryView) {
     ASSERT_TRUE(exported.exited && exported.status == 0) << e2e::formatConsole(exported);
     web::BrowserPage page(site.root());
     ASSERT_TRUE(page.start()) << page.error();
-    const auto capture = [&](const std::string& geometry, int view) {
-        const std::string query = "?geometry=" + geometry + "&view=" + std::to_string(view);
-        EXPECT_TRUE(page.open(query) && page.waitForFrames(2)) << page.report();
-        return page.capture();
-    };
     for (const View& view : views) {
-        const e2e::RgbImage ours = capture("glb", view.number);
-        const e2e::RgbImage theirs = capture("sphere", view.number);
+        const e2e::RgbImage ours = capture(page, "glb", view.number);
+        const e2e::RgbImage theirs = capture(page, "sphere", view.number);
         ASSERT_FALSE(ours.empty() || theirs.empty()) << page.report();
         expectSamePicture(ours, theirs, view);
     }
     // With the texture's flipY left as TextureLoader sets it, the grid is upside down on the
     // file's uv: the picture is another one, and the comparison tells.
-    const e2e::RgbImage flipped = capture("glb-flipy", 2);
-    const e2e::RgbImage sphere = capture("sphere", 2);
+    const e2e::RgbImage flipped = capture(page, "glb-flipy", 2);
+    const e2e::RgbImage sphere = capture(page, "sphere", 2);
     const Agreement whole = wholeAgreement(flipped, sphere);
     std::printf("flipY true: %ld of %ld pixels differ\n", whole.differing, whole.judged);
     EXPECT_GT(whole.share(), 10 * differingShare)

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -216,8 +215,8 @@ struct FlatScratch {
 
 // Writes a chunk of a row of triangles, the pairs [k0, k1): triangle 2 k, pointing away from the
 // apex, is (above k, below k, below k + 1), and triangle 2 k + 1 between two of them (above k,
-// below k + 1, above k + 1), all but the row's last (2 j - 2) in pairs; normals[i] is triangle
-// 2 k0 + i's. Asks for the lines `ahead` vertices on as it goes.
+// below k + 1, above k + 1), all but the row's last (2 j - 2) in pairs; the 4 floats at
+// normals + 4 i are triangle 2 k0 + i's normal. Asks for the lines `ahead` vertices on as it goes.
 void writeTriangles(VertexWriter& vertices, const VertexRecord* above, const VertexRecord* below,
                     const float* normals, int k0, int k1, int j, std::size_t ahead) {
     const int pairs = std::min(k1, j - 1);

@@ -6,7 +6,9 @@
 #include "RowWriters.h"
 #include "VertexWriter.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace icosphere {
@@ -49,12 +51,34 @@ std::array<FlatFace, 20> flatBaseFaces(const std::array<Vec3, 12>& ico) {
     return faces;
 }
 
-// The points of grid row j of a face, j + 1 of them from the edge P1-P2 to the edge P1-P3, each
-// already laid out as an interleaved vertex (its normal is the triangle's and comes at emission).
-void computeFlatRow(const FlatFace& face, int j, int n, float radius, VertexRecord* points) {
+// A grid row by columns, so that the loops over its points vectorise: the positions and texture
+// coordinates of up to n + 1 points, from the edge P1-P2 to the edge P1-P3.
+struct GridRow {
+    float* x;
+    float* y;
+    float* z;
+    float* s;
+    float* t;
+    // The same points as records, which the writing loop copies whole.
+    VertexRecord* points;
+
+    Vec3 position(int k) const { return {x[k], y[k], z[k]}; }
+};
+
+void setPoint(const GridRow& row, int k, const Vec3& position, const Vec2& texCoord) {
+    row.x[k] = position.x;
+    row.y[k] = position.y;
+    row.z[k] = position.z;
+    row.s[k] = texCoord.x;
+    row.t[k] = texCoord.y;
+}
+
+// The points of grid row j of a face, j + 1 of them, in columns (one vectorised loop for the
+// points between the ends) and then as records.
+void computeGridRow(const FlatFace& face, int j, int n, float radius, const GridRow& row) {
     if (j == 0) {
-        points[0].position = face.p1;
-        points[0].texCoord = face.q1;
+        setPoint(row, 0, face.p1, face.q1);
+        row.points[0] = {face.p1, {}, face.q1};
         return;
     }
     const float f = static_cast<float>(j) / static_cast<float>(n);
@@ -62,48 +86,158 @@ void computeFlatRow(const FlatFace& face, int j, int n, float radius, VertexReco
     const Vec3 right = projectToRadius(interpolate(face.p1, face.p3, f), radius);
     const Vec2 leftTex = interpolate(face.q1, face.q2, f);
     const Vec2 rightTex = interpolate(face.q1, face.q3, f);
-    points[0].position = left;
-    points[0].texCoord = leftTex;
     for (int k = 1; k < j; ++k) {
         const float g = static_cast<float>(k) / static_cast<float>(j);
-        points[k].position = projectToRadius(interpolate(left, right, g), radius);
-        points[k].texCoord = interpolate(leftTex, rightTex, g);
+        setPoint(row, k, projectToRadius(interpolate(left, right, g), radius),
+                 interpolate(leftTex, rightTex, g));
     }
-    points[j].position = right;
-    points[j].texCoord = rightTex;
+    setPoint(row, 0, left, leftTex);
+    setPoint(row, j, right, rightTex);
+    for (int k = 0; k <= j; ++k) {
+        row.points[k] = {row.position(k), {}, {row.s[k], row.t[k]}};
+    }
 }
 
-struct Corners {
-    const VertexRecord* a;
-    const VertexRecord* b;
-    const VertexRecord* c;
-};
+// The pairs of triangles whose normals are computed together before they are written: few
+// enough that their arithmetic runs while the stores of the chunk before drain.
+// chunks of 16 pairs: flat build 15 % shorter at level 200 than whole rows, 6 % than 8 or 32
+constexpr int chunkPairs = 16;
 
-// Triangle t of a row, between the grid rows above (j - 1, toward the apex) and below (j), in
-// emission order. Even t point away from the apex, odd t, between them, point at it: 2 j - 1
-// triangles from the left.
-Corners rowTriangle(const VertexRecord* above, const VertexRecord* below, int t) {
-    const int k = t / 2;
-    if (t % 2 == 0) {
-        return {above + k, below + k, below + k + 1};
+// How far ahead of the vertex being written its lines are asked for: about 12 KiB of output in
+// all arrays, ahead of the arithmetic of the next chunk.
+// prefetch: flat build 14 % shorter at level 200 than none (3 paired runs)
+// 192 vertices ahead: flat build 6 % shorter at level 200 than 96, 12 % than 384
+constexpr std::size_t prefetchDistance = 192;
+
+// faceNormal's single-precision path for the pairs of triangles (a k, b k, b k + 1) and (a k,
+// b k + 1, a k + 1), k < count, each lane whatever its range, into `normals` as 8 floats a pair
+// (each normal padded to 16 bytes, for VertexWriter::putOverlapping), with the lengths of the
+// cross products. GCC honours __restrict on parameters only, and without it would rather not
+// vectorise than check the arrays against each other.
+void crossNormalPairs(const float* __restrict ax, const float* __restrict ay,
+                      const float* __restrict az, const float* __restrict bx,
+                      const float* __restrict by, const float* __restrict bz, int count,
+                      float* __restrict normals, float* __restrict awayLengths,
+                      float* __restrict towardLengths) {
+    for (int i = 0; i < count; ++i) {
+        const Vec3 a{ax[i], ay[i], az[i]};
+        const Vec3 a1{ax[i + 1], ay[i + 1], az[i + 1]};
+        const Vec3 b{bx[i], by[i], bz[i]};
+        const Vec3 b1{bx[i + 1], by[i + 1], bz[i + 1]};
+        const Vec3 w = edgeCross(a, b, b1);
+        const float len = crossLength(w);
+        const Vec3 away = unitCross(w, len);
+        const Vec3 w1 = edgeCross(a, b1, a1);
+        const float len1 = crossLength(w1);
+        const Vec3 toward = unitCross(w1, len1);
+        float* pair = normals + 8 * i;
+        pair[0] = away.x;
+        pair[1] = away.y;
+        pair[2] = away.z;
+        pair[3] = 0.0f;
+        pair[4] = toward.x;
+        pair[5] = toward.y;
+        pair[6] = toward.z;
+        pair[7] = 0.0f;
+        awayLengths[i] = len;
+        towardLengths[i] = len1;
     }
-    return {above + k, below + k + 1, above + k + 1};
 }
 
-// The scratch of a range: the two grid rows on either side of the row being written, and the
-// normals of its triangles.
+void putPadded(float* to, const Vec3& normal) {
+    to[0] = normal.x;
+    to[1] = normal.y;
+    to[2] = normal.z;
+    to[3] = 0.0f;
+}
+
+// The normals of triangles 2 k0 to 2 k1 - 1 of row j (but 2 j - 1, which the row lacks), with
+// faceNormal's arithmetic: the vectorised path above for all pairs, then faceNormalAtAnyScale
+// for those outside its range, which on a sphere of ordinary radius are none.
+void computeNormals(const GridRow& above, const GridRow& below, int k0, int k1, int j,
+                    float* normals, float* lengths) {
+    const int pairs = std::min(k1, j - 1) - k0;
+    float* awayLengths = lengths;
+    float* towardLengths = lengths + pairs;
+    crossNormalPairs(above.x + k0, above.y + k0, above.z + k0, below.x + k0, below.y + k0,
+                     below.z + k0, pairs, normals, awayLengths, towardLengths);
+    for (int i = 0; i < pairs; ++i) {
+        const int k = k0 + i;
+        if (!crossInRange(awayLengths[i])) {
+            putPadded(normals + 8 * i, faceNormalAtAnyScale(above.position(k), below.position(k),
+                                                            below.position(k + 1)));
+        }
+        if (!crossInRange(towardLengths[i])) {
+            putPadded(normals + 8 * i + 4,
+                      faceNormalAtAnyScale(above.position(k), below.position(k + 1),
+                                           above.position(k + 1)));
+        }
+    }
+    if (k1 == j) {
+        putPadded(normals + 8 * pairs,
+                  faceNormal(above.position(j - 1), below.position(j - 1), below.position(j)));
+    }
+}
+
+// The scratch of a range: the two grid rows on either side of the row being written, by
+// columns and as records, and the normals of a chunk of its triangles, padded, with the lengths
+// of their cross products.
 struct FlatScratch {
-    std::vector<VertexRecord> above;
-    std::vector<VertexRecord> below;
-    std::vector<Vec3> rowNormals;
+    std::vector<float> columns;
+    std::vector<VertexRecord> points;
+    GridRow above;
+    GridRow below;
+    float* normals;
+    float* lengths;
 
-    // The longest grid row has n + 1 points; the longest row of triangles 2 n - 1, which the
-    // normals hold with one to spare.
-    explicit FlatScratch(int n)
-        : above(pointCount(n)), below(pointCount(n)), rowNormals(normalCount(n)) {}
+    // The longest grid row has n + 1 points; a chunk holds up to 2 chunkPairs triangles.
+    explicit FlatScratch(int n) : columns(columnFloats(n)), points(2 * pointCount(n)) {
+        const std::size_t count = pointCount(n);
+        float* next = columns.data();
+        auto take = [&next](std::size_t floats) {
+            float* column = next;
+            next += floats;
+            return column;
+        };
+        above = {take(count), take(count), take(count), take(count), take(count), points.data()};
+        below = {take(count), take(count), take(count),
+                 take(count), take(count), points.data() + count};
+        normals = take(4 * chunkTriangles);
+        lengths = take(chunkTriangles);
+    }
+    static constexpr std::size_t chunkTriangles = 2 * std::size_t{chunkPairs};
     static std::size_t pointCount(int n) { return static_cast<std::size_t>(n) + 1; }
-    static std::size_t normalCount(int n) { return 2 * static_cast<std::size_t>(n); }
+    static std::size_t columnFloats(int n) { return 2 * 5 * pointCount(n) + 5 * chunkTriangles; }
+    static std::size_t bytes(int n) {
+        return sizeof(float) * columnFloats(n) + sizeof(VertexRecord) * 2 * pointCount(n);
+    }
 };
+
+// Writes a chunk of a row of triangles, the pairs [k0, k1): triangle 2 k, pointing away from the
+// apex, is (above k, below k, below k + 1), and triangle 2 k + 1 between two of them (above k,
+// below k + 1, above k + 1), all but the row's last (2 j - 2) in pairs; the 4 floats at
+// normals + 4 i are triangle 2 k0 + i's normal. Asks for the lines `ahead` vertices on as it goes.
+void writeTriangles(VertexWriter& vertices, const VertexRecord* above, const VertexRecord* below,
+                    const float* normals, int k0, int k1, int j, std::size_t ahead) {
+    const int pairs = std::min(k1, j - 1);
+    for (int k = k0; k < pairs; ++k) {
+        const float* away = normals + 8 * (k - k0);
+        const float* toward = away + 4;
+        vertices.prefetchVertices(ahead, 6);
+        vertices.putOverlapping(above[k], away);
+        vertices.putOverlapping(below[k], away);
+        vertices.putOverlapping(below[k + 1], away);
+        vertices.putOverlapping(above[k], toward);
+        vertices.putOverlapping(below[k + 1], toward);
+        vertices.putOverlapping(above[k + 1], toward);
+    }
+    if (k1 == j) {
+        const float* last = normals + 8 * (j - 1 - k0);
+        vertices.putOverlapping(above[j - 1], last);
+        vertices.putOverlapping(below[j - 1], last);
+        vertices.put(below[j], Vec3{last[0], last[1], last[2]});
+    }
+}
 
 // Flat vertices are numbered in the order they are written: the indices count up.
 void writeCountingIndices(std::uint32_t* out, std::uint32_t first, std::size_t count) {
@@ -131,15 +265,13 @@ void writeBaseFaces(const std::array<FlatFace, 20>& faces, std::uint32_t firstRo
 } // namespace
 
 std::uint64_t flatScratchBytes(int n) {
-    return 2 * sizeof(VertexRecord) * FlatScratch::pointCount(n) +
-           sizeof(Vec3) * FlatScratch::normalCount(n);
+    return FlatScratch::bytes(n);
 }
 
-// The normals of a row come first, in a loop of their own: their square roots and divisions
-// overlap each other and the fetching of the row's output, and the writing loop after them only
-// copies into cache.
+// Each row computes its grid row, then a chunk of its triangles at a time their normals and
+// writes them, asking for the lines of the output a distance ahead as it goes.
 // row-batching: flat build 35 % shorter at level 200, 31 % at 400 (floor ratio 1.23 / 1.90, 4 runs)
-// prefetch: flat build 31 % shorter at level 200, 29 % at 400 (floor ratio 1.23 / 1.77, 4 runs)
+// columns, chunks and overlapping copies: flat build 18 % shorter at level 200 (3 paired runs)
 void buildFlatRows(const BuildLayout& layout, float radius, std::uint32_t firstRow,
                    std::uint32_t endRow, const MeshBuffers& out) {
     const std::array<FlatFace, 20> faces = flatBaseFaces(icosahedronPositions(radius));
@@ -155,31 +287,24 @@ void buildFlatRows(const BuildLayout& layout, float radius, std::uint32_t firstR
     for (std::uint32_t row = firstRow; row < endRow; ++row) {
         const FlatFace& face = faces[row / layout.rowsPerFace()];
         const int j = static_cast<int>(row % layout.rowsPerFace()) + 1;
+        const int triangles = 2 * j - 1;
         // The grid row above is the one computed for the previous row, but for a range's first
         // row and a face's first.
         if (row == firstRow || j == 1) {
-            computeFlatRow(face, j - 1, n, radius, scratch.above.data());
+            computeGridRow(face, j - 1, n, radius, scratch.above);
         } else {
-            scratch.above.swap(scratch.below);
+            std::swap(scratch.above, scratch.below);
         }
-        computeFlatRow(face, j, n, radius, scratch.below.data());
-        const VertexRecord* above = scratch.above.data();
-        const VertexRecord* below = scratch.below.data();
-        const int triangles = 2 * j - 1;
-        for (int t = 0; t < triangles; ++t) {
-            const auto ahead = static_cast<std::size_t>(3 * t);
-            vertices.prefetch(ahead);
-            vertices.prefetchInterleavedEnd(ahead);
-            prefetchIndices(indices, ahead);
-            const Corners c = rowTriangle(above, below, t);
-            scratch.rowNormals[t] = faceNormal(c.a->position, c.b->position, c.c->position);
-        }
-        for (int t = 0; t < triangles; ++t) {
-            const Corners c = rowTriangle(above, below, t);
-            const Vec3& normal = scratch.rowNormals[t];
-            vertices.put(*c.a, normal);
-            vertices.put(*c.b, normal);
-            vertices.put(*c.c, normal);
+        computeGridRow(face, j, n, radius, scratch.below);
+        const GridRow& above = scratch.above;
+        const GridRow& below = scratch.below;
+        // A chunk of pairs of triangles at a time, so that their arithmetic runs while the
+        // stores of the chunk before drain.
+        for (int k0 = 0; k0 < j; k0 += chunkPairs) {
+            const int k1 = std::min(j, k0 + chunkPairs);
+            computeNormals(above, below, k0, k1, j, scratch.normals, scratch.lengths);
+            writeTriangles(vertices, above.points, below.points, scratch.normals, k0, k1, j,
+                           prefetchDistance);
         }
         const std::size_t count = 3 * static_cast<std::size_t>(triangles);
         if (indices != nullptr) {

@@ -16,20 +16,36 @@ namespace icosphere {
 // (0, 0, 0) when a corner is infinite or not a number. Works at every scale a float has.
 Vec3 faceNormalAtAnyScale(const Vec3& p1, const Vec3& p2, const Vec3& p3);
 
+// The steps of faceNormal's single-precision path, for a loop over many triangles that keeps
+// every lane on that path and takes faceNormalAtAnyScale afterwards for the few outside its range:
+// the cross product of the edges p2 - p1 and p3 - p1, its length, the range test and the scaling.
+inline Vec3 edgeCross(const Vec3& p1, const Vec3& p2, const Vec3& p3) {
+    const Vec3 e1{p2.x - p1.x, p2.y - p1.y, p2.z - p1.z};
+    const Vec3 e2{p3.x - p1.x, p3.y - p1.y, p3.z - p1.z};
+    return {e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
+}
+inline float crossLength(const Vec3& w) {
+    return std::sqrt((w.x * w.x + w.y * w.y) + w.z * w.z);
+}
+// Written so that a NaN length fails the test too. Below 2^126 the reciprocal is a normal float,
+// so unitCross is a unit vector up to rounding.
+inline bool crossInRange(float len) {
+    return len > 1e-6f && len < 0x1p126f;
+}
+inline Vec3 unitCross(const Vec3& w, float len) {
+    const float k = 1.0f / len;
+    return {k * w.x, k * w.y, k * w.z};
+}
+
 // The unit normal of a counter-clockwise triangle, or (0, 0, 0) when it is degenerate (see
-// faceNormalAtAnyScale). Most triangles take the single-precision path below; those whose cross
+// faceNormalAtAnyScale). Most triangles take the single-precision path above; those whose cross
 // product is shorter than 1e-6 or too long for its squares and reciprocal in single precision
 // (tiny or huge ones, or degenerate) take faceNormalAtAnyScale.
 inline Vec3 faceNormal(const Vec3& p1, const Vec3& p2, const Vec3& p3) {
-    const Vec3 e1{p2.x - p1.x, p2.y - p1.y, p2.z - p1.z};
-    const Vec3 e2{p3.x - p1.x, p3.y - p1.y, p3.z - p1.z};
-    const Vec3 w{e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
-    const float len = std::sqrt((w.x * w.x + w.y * w.y) + w.z * w.z);
-    // Written so that a NaN length fails the test too. Below 2^126 the reciprocal is a normal
-    // float, so k * w is a unit vector up to rounding.
-    if (len > 1e-6f && len < 0x1p126f) {
-        const float k = 1.0f / len;
-        return {k * w.x, k * w.y, k * w.z};
+    const Vec3 w = edgeCross(p1, p2, p3);
+    const float len = crossLength(w);
+    if (crossInRange(len)) {
+        return unitCross(w, len);
     }
     return faceNormalAtAnyScale(p1, p2, p3);
 }

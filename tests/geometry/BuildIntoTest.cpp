@@ -106,6 +106,36 @@ TEST_P(BuildIntoLevels, RangesInAnyOrderFromThreadsGiveTheModel) {
               std::vector<std::uint32_t>(sphere.indices().begin(), sphere.indices().end()));
 }
 
+// A buffer that holds exactly a range's part of one array, between guard elements.
+template <typename T> struct GuardedBuffer {
+    static constexpr std::size_t guard = 16;
+    std::vector<T> storage;
+    T unset;
+
+    GuardedBuffer(std::size_t size, T unsetValue)
+        : storage(size + 2 * guard, unsetValue), unset(unsetValue) {}
+    T* data() { return storage.data() + guard; }
+    std::vector<T> inner() const { return {storage.begin() + guard, storage.end() - guard}; }
+    bool guardsUntouched() const {
+        return std::all_of(storage.begin(), storage.begin() + guard,
+                           [this](T value) { return value == unset; }) &&
+               std::all_of(storage.end() - guard, storage.end(),
+                           [this](T value) { return value == unset; });
+    }
+};
+
+// The arrays a range is asked for: interleaved with indices (as the GPU takes them), the
+// separate arrays without texture coordinates, and all five, which the builds write unchecked.
+struct AskedArrays {
+    const char* name;
+    bool positions, normals, texCoords, interleaved, indices;
+};
+constexpr AskedArrays askedArrays[] = {
+    {"interleaved, texCoords, indices", false, false, true, true, true},
+    {"positions, normals", true, true, false, false, false},
+    {"all five", true, true, true, true, true},
+};
+
 // A range in the middle, with only some arrays asked for, into buffers that hold exactly the
 // range between guard elements: what is asked for is the model's, the rest stays untouched.
 TEST_P(BuildIntoLevels, WritesOnlyItsRangeAndTheArraysAskedFor) {
@@ -118,36 +148,41 @@ TEST_P(BuildIntoLevels, WritesOnlyItsRangeAndTheArraysAskedFor) {
     const auto v1 = static_cast<std::size_t>(layout.firstVertex(end));
     const auto i0 = static_cast<std::size_t>(layout.firstIndex(first));
     const auto i1 = static_cast<std::size_t>(layout.firstIndex(end));
-    constexpr std::size_t guard = 16;
-    constexpr float unset = -7.0f;
-    std::vector<float> interleaved(8 * (v1 - v0) + 2 * guard, unset);
-    std::vector<float> texCoords(2 * (v1 - v0) + 2 * guard, unset);
-    std::vector<std::uint32_t> indices(i1 - i0 + 2 * guard, 0xDEADBEEFu);
-    MeshBuffers out;
-    out.interleaved = interleaved.data() + guard;
-    out.texCoords = texCoords.data() + guard;
-    out.indices = indices.data() + guard;
-    buildInto(layout, 1.5f, first, end, out);
-
     const auto slice = [](const auto& array, std::size_t from, std::size_t to) {
         return std::vector<typename std::decay_t<decltype(array)>::value_type>(
             array.begin() + static_cast<std::ptrdiff_t>(from),
             array.begin() + static_cast<std::ptrdiff_t>(to));
     };
-    const auto inner = [](const auto& array) {
-        return std::vector<typename std::decay_t<decltype(array)>::value_type>(
-            array.begin() + guard, array.end() - guard);
-    };
-    EXPECT_EQ(inner(interleaved), slice(sphere.interleaved(), 8 * v0, 8 * v1));
-    EXPECT_EQ(inner(texCoords), slice(sphere.texCoords(), 2 * v0, 2 * v1));
-    EXPECT_EQ(inner(indices), slice(sphere.indices(), i0, i1));
-    for (std::size_t g = 0; g < guard; ++g) {
-        EXPECT_EQ(interleaved[g], unset);
-        EXPECT_EQ(interleaved[interleaved.size() - 1 - g], unset);
-        EXPECT_EQ(texCoords[g], unset);
-        EXPECT_EQ(texCoords[texCoords.size() - 1 - g], unset);
-        EXPECT_EQ(indices[g], 0xDEADBEEFu);
-        EXPECT_EQ(indices[indices.size() - 1 - g], 0xDEADBEEFu);
+    constexpr float unset = -7.0f;
+    for (const AskedArrays& asked : askedArrays) {
+        SCOPED_TRACE(asked.name);
+        GuardedBuffer<float> positions(3 * (v1 - v0), unset);
+        GuardedBuffer<float> normals(3 * (v1 - v0), unset);
+        GuardedBuffer<float> texCoords(2 * (v1 - v0), unset);
+        GuardedBuffer<float> interleaved(8 * (v1 - v0), unset);
+        GuardedBuffer<std::uint32_t> indices(i1 - i0, 0xDEADBEEFu);
+        MeshBuffers out;
+        out.positions = asked.positions ? positions.data() : nullptr;
+        out.normals = asked.normals ? normals.data() : nullptr;
+        out.texCoords = asked.texCoords ? texCoords.data() : nullptr;
+        out.interleaved = asked.interleaved ? interleaved.data() : nullptr;
+        out.indices = asked.indices ? indices.data() : nullptr;
+        buildInto(layout, 1.5f, first, end, out);
+
+        const auto expect = [&](const auto& buffer, bool wanted, const auto& model,
+                                std::size_t from, std::size_t to) {
+            if (wanted) {
+                EXPECT_EQ(buffer.inner(), slice(model, from, to));
+            } else {
+                EXPECT_EQ(buffer.inner(), std::vector(to - from, buffer.unset));
+            }
+            EXPECT_TRUE(buffer.guardsUntouched());
+        };
+        expect(positions, asked.positions, sphere.positions(), 3 * v0, 3 * v1);
+        expect(normals, asked.normals, sphere.normals(), 3 * v0, 3 * v1);
+        expect(texCoords, asked.texCoords, sphere.texCoords(), 2 * v0, 2 * v1);
+        expect(interleaved, asked.interleaved, sphere.interleaved(), 8 * v0, 8 * v1);
+        expect(indices, asked.indices, sphere.indices(), i0, i1);
     }
 }
 

@@ -1,9 +1,11 @@
 #include "EquirectSphere.h"
 
+#include "ArrayGrowth.h"
+#include "BuildInto.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <unordered_map>
 #include <vector>
 
 namespace icosphere {
@@ -23,34 +25,45 @@ constexpr double eighthArcTangents[9] = {0.0,
                                          0.7188299996216245,
                                          0.7853981633974483};
 
-// atan(a / b) for 0 <= a <= b, b > 0, from basic operations alone, so that every platform's build
-// gives the same bits (the C libraries' atan2f differ in the last bit: glibc and emscripten's
-// musl do). atan(a / b) = atan c + atan r with c = j / 8 the nearest eighth and
+// Vertices whose arc tangents are taken together (see arcTangents).
+constexpr int batchVertices = 32;
+
+// atan2(y[i], x[i]) in (-pi, pi] for i < count, into angle[i]: -pi for y = -0 and x < 0 as the C
+// library's, 0 at the origin. From basic operations alone, so that every platform's build gives
+// the same bits (the C libraries' atan2f differ in the last bit: glibc and emscripten's musl do).
+// For 0 <= a <= b, b > 0: atan(a / b) = atan c + atan r with c = j / 8 the nearest eighth and
 // r = (a - c b) / (b + c a), |r| < 1/15, where four terms of the series leave an error under
 // 2e-12, far under the float the result is rounded to. At level 256 the whole mapping took 70 ms
 // with a longer series and three divisions; its vertex pass alone 13.7 ms finding j by
 // comparisons, 9.9 ms by this division.
-double arcTangentOfRatio(double a, double b) {
-    const int j = static_cast<int>(a / b * 8.0 + 0.5);
-    const double c = j * 0.125;
-    const double r = (a - c * b) / (b + c * a);
-    const double r2 = r * r;
-    const double series = r * (1.0 - r2 * (1.0 / 3.0 - r2 * (1.0 / 5.0 - r2 * (1.0 / 7.0))));
-    return eighthArcTangents[j] + series;
-}
-
-// atan2(y, x) in (-pi, pi], -pi for y = -0 and x < 0 as the C library's; 0 at the origin.
-double arcTangent(double y, double x) {
-    const double ay = std::fabs(y);
-    const double ax = std::fabs(x);
-    const bool steep = ay > ax;
-    const double small = steep ? ax : ay;
-    const double large = steep ? ay : ax;
-    // 0 / 0 at the origin: large = 1 leaves atan(0) = 0.
-    const double first = arcTangentOfRatio(small, large > 0.0 ? large : 1.0);
-    const double octant = steep ? pi / 2.0 - first : first;
-    const double half = x < 0.0 ? pi - octant : octant;
-    return std::signbit(y) ? -half : half;
+// A batch at a time, stage by stage: one arc tangent is a long chain of dependent divisions and
+// products, and short loops of independent ones let the processor run many chains at once.
+// batches of 32: the mapping 2.2-2.6x the smooth build's time at levels 32-256, one vertex at a
+// time 2.5-2.9x (native, two alternating runs).
+void arcTangents(const double* y, const double* x, double* angle, int count) {
+    double a[2 * batchVertices];
+    double b[2 * batchVertices];
+    int j[2 * batchVertices];
+    for (int i = 0; i < count; ++i) {
+        const double ay = std::fabs(y[i]);
+        const double ax = std::fabs(x[i]);
+        a[i] = ax < ay ? ax : ay;
+        const double large = ax < ay ? ay : ax;
+        // 0 / 0 at the origin: b = 1 leaves atan(0) = 0.
+        b[i] = large > 0.0 ? large : 1.0;
+        j[i] = static_cast<int>(a[i] / b[i] * 8.0 + 0.5);
+    }
+    for (int i = 0; i < count; ++i) {
+        const double c = j[i] * 0.125;
+        const double r = (a[i] - c * b[i]) / (b[i] + c * a[i]);
+        const double r2 = r * r;
+        const double series = r * (1.0 - r2 * (1.0 / 3.0 - r2 * (1.0 / 5.0 - r2 * (1.0 / 7.0))));
+        const double first = eighthArcTangents[j[i]] + series;
+        const bool steep = std::fabs(y[i]) > std::fabs(x[i]);
+        const double octant = steep ? pi / 2.0 - first : first;
+        const double half = x[i] < 0.0 ? pi - octant : octant;
+        angle[i] = std::signbit(y[i]) ? -half : half;
+    }
 }
 
 // The poles' normals are exactly (0, 0, 1) and (0, 0, -1); no other point has x = y = 0.
@@ -58,58 +71,135 @@ bool isPole(const float* normal) {
     return normal[0] == 0.0f && normal[1] == 0.0f;
 }
 
-Vec2 longitudeLatitude(const float* n) {
-    const double x = n[0];
-    const double y = n[1];
-    // Products with the reciprocals, not quotients: two divisions fewer a vertex.
-    const float u = static_cast<float>(arcTangent(y, x) * (0.5 / pi) + 0.5);
-    const float v = static_cast<float>(arcTangent(std::sqrt(x * x + y * y), n[2]) * (1.0 / pi));
-    return {u, v};
+// The u a pole vertex holds while the triangles are walked: no u of the mapping (all lie in
+// [-0.5, 1.5]) is within half of it, so every triangle at a pole fails the quick span test and
+// takes the careful path, which knows its pole by this mark alone.
+constexpr float poleMark = 4.0f;
+
+// Room for the seam copies: the seam meridian crosses fewer than 8 n + 8 triangles' corners.
+std::size_t seamRoom(int level) {
+    return 8 * static_cast<std::size_t>(level > 1 ? level : 1) + 8;
 }
+
+// The seam copy of each vertex that has one (a vertex moves one way only: one copy at most). An
+// open-addressed table sized for the most copies a level can make, a few kilobytes below level
+// 100: unlike a node-based map, no allocation per copy.
+class CopyTable {
+public:
+    explicit CopyTable(std::size_t most) {
+        std::size_t capacity = 16;
+        while (capacity < 2 * most) {
+            capacity *= 2;
+        }
+        mask_ = capacity - 1;
+        slots_.assign(capacity, Slot{});
+    }
+
+    // The copy of vertex k, or 0 (never a copy's number) in a slot now kept for it, to fill.
+    std::uint32_t& copyOf(std::uint32_t k) {
+        std::size_t i = (k * 2654435761u) & mask_;
+        while (slots_[i].key != 0 && slots_[i].key != k + 1) {
+            i = (i + 1) & mask_;
+        }
+        slots_[i].key = k + 1;
+        return slots_[i].copy;
+    }
+
+private:
+    struct Slot {
+        std::uint32_t key = 0; // vertex + 1; 0 is empty
+        std::uint32_t copy = 0;
+    };
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+};
+
+// A pole vertex, its u from the vertex pass, and the u of the triangle that took it.
+struct Pole {
+    std::uint32_t vertex;
+    float u;
+    bool taken;
+    float middle;
+};
 
 } // namespace
 
-EquirectSphere::EquirectSphere(const Icosphere& smoothSphere, bool interleaved) {
-    if (smoothSphere.smooth()) {
-        map(smoothSphere, interleaved);
+EquirectSphere::EquirectSphere(const Icosphere& s, bool interleaved) {
+    if (!s.smooth()) {
+        return;
     }
-}
-
-EquirectSphere::EquirectSphere(float radius, int subdivision, bool interleaved)
-    : EquirectSphere(Icosphere(radius, subdivision, true), interleaved) {}
-
-void EquirectSphere::map(const Icosphere& s, bool interleaved) {
     const std::size_t base = s.vertexCount();
-    smoothVertexCount_ = static_cast<std::uint32_t>(base);
-    // Room for the seam copies (fewer than 8 n + 8), so that appending them copies nothing.
-    const std::size_t room =
-        base + 8 * static_cast<std::size_t>(s.subdivision() > 1 ? s.subdivision() : 1) + 8;
+    const std::size_t room = base + seamRoom(s.subdivision());
     positions_.reserve(3 * room);
     normals_.reserve(3 * room);
     texCoords_.reserve(2 * room);
-    // Grown without a fill, then copied as blocks: the allocator's element-wise construct made
-    // the copies a fifth of the mapping's time.
-    positions_.resize(s.positions().size());
-    normals_.resize(s.normals().size());
-    indices_.resize(s.indices().size());
-    std::copy(s.positions().begin(), s.positions().end(), positions_.begin());
-    std::copy(s.normals().begin(), s.normals().end(), normals_.begin());
-    std::copy(s.indices().begin(), s.indices().end(), indices_.begin());
-    texCoords_.resize(base * 2);
-    // Per vertex: a pole's, and whether its u was given to a triangle.
-    enum : std::uint8_t { ordinary = 0, pole = 1, poleTaken = 2 };
-    std::vector<std::uint8_t> kind(base);
-    for (std::size_t k = 0; k < base; ++k) {
-        const float* n = &normals_[3 * k];
-        const Vec2 uv = longitudeLatitude(n);
-        texCoords_[2 * k] = uv.x;
-        texCoords_[2 * k + 1] = uv.y;
-        kind[k] = isPole(n) ? pole : ordinary;
+    indices_.reserve(s.indices().size());
+    std::copy(s.positions().begin(), s.positions().end(), growBy(positions_, 3 * base));
+    std::copy(s.normals().begin(), s.normals().end(), growBy(normals_, 3 * base));
+    std::copy(s.indices().begin(), s.indices().end(), growBy(indices_, s.indices().size()));
+    map(s.subdivision(), interleaved);
+}
+
+// Straight into the mapping's own arrays: positions, normals and indices only, with room for the
+// seam copies, and none of the net's texture coordinates or the interleaved copy it would drop.
+EquirectSphere::EquirectSphere(float radius, int subdivision, bool interleaved) {
+    {
+        const BuildLayout layout(subdivision, true);
+        const BuildSizes sizes = layout.sizes();
+        const auto base = static_cast<std::size_t>(sizes.vertices);
+        const auto indices = static_cast<std::size_t>(sizes.indices);
+        const std::size_t room = base + seamRoom(layout.level());
+        positions_.reserve(3 * room);
+        normals_.reserve(3 * room);
+        texCoords_.reserve(2 * room);
+        indices_.reserve(indices);
+        const MeshBuffers out{growBy(positions_, 3 * base), growBy(normals_, 3 * base), nullptr,
+                              nullptr, growBy(indices_, indices)};
+        buildInto(layout, radius, 0, layout.rowCount(), out);
+    }
+    map(subdivision, interleaved);
+}
+
+void EquirectSphere::map(int level, bool interleaved) {
+    const std::size_t base = positions_.size() / 3;
+    smoothVertexCount_ = static_cast<std::uint32_t>(base);
+    if (base == 0) {
+        return; // above maxSubdivision
+    }
+    float* uv = growBy(texCoords_, 2 * base);
+    std::vector<Pole> poles;
+    // u = atan2(y, x) / (2 pi) + 0.5 and v = atan2(sqrt(x^2 + y^2), z) / pi (the header), with
+    // products by the reciprocals rather than quotients: two divisions fewer a vertex.
+    for (std::size_t first = 0; first < base; first += batchVertices) {
+        const int count = static_cast<int>(std::min<std::size_t>(batchVertices, base - first));
+        double y[2 * batchVertices];
+        double x[2 * batchVertices];
+        double angle[2 * batchVertices];
+        for (int i = 0; i < count; ++i) {
+            const float* n = &normals_[3 * (first + i)];
+            const double nx = n[0];
+            const double ny = n[1];
+            y[i] = ny;
+            x[i] = nx;
+            y[count + i] = std::sqrt(nx * nx + ny * ny);
+            x[count + i] = n[2];
+        }
+        arcTangents(y, x, angle, 2 * count);
+        for (int i = 0; i < count; ++i) {
+            const std::size_t k = first + i;
+            const float u = static_cast<float>(angle[i] * (0.5 / pi) + 0.5);
+            uv[2 * k] = u;
+            uv[2 * k + 1] = static_cast<float>(angle[count + i] * (1.0 / pi));
+            if (isPole(&normals_[3 * k])) {
+                poles.push_back({static_cast<std::uint32_t>(k), u, false, 0.0f});
+                uv[2 * k] = poleMark;
+            }
+        }
     }
 
     // A vertex on the low side (u < 0.5) only ever moves up by one, a high one down by one: one
     // copy per vertex at most, and only along the seam: a few per row of the grid.
-    std::unordered_map<std::uint32_t, std::uint32_t> copyOf;
+    CopyTable copies(seamRoom(level));
     const auto copyVertex = [&](std::uint32_t k, float u) {
         const std::uint32_t copy = static_cast<std::uint32_t>(positions_.size() / 3);
         for (int c = 0; c < 3; ++c) {
@@ -124,11 +214,13 @@ void EquirectSphere::map(const Icosphere& s, bool interleaved) {
 
     for (std::size_t t = 0; t < indices_.size(); t += 3) {
         std::uint32_t* corner = &indices_[t];
-        const bool touchesPole = (kind[corner[0]] | kind[corner[1]] | kind[corner[2]]) != ordinary;
-        if (!touchesPole) {
+        {
             const float u0 = u(corner[0]), u1 = u(corner[1]), u2 = u(corner[2]);
-            const float lo = u0 < u1 ? (u0 < u2 ? u0 : u2) : (u1 < u2 ? u1 : u2);
-            const float hi = u0 > u1 ? (u0 > u2 ? u0 : u2) : (u1 > u2 ? u1 : u2);
+            // Minimum and maximum as two-way picks (minss and maxss), not branches.
+            const float lo01 = u0 < u1 ? u0 : u1;
+            const float hi01 = u0 < u1 ? u1 : u0;
+            const float lo = lo01 < u2 ? lo01 : u2;
+            const float hi = hi01 < u2 ? u2 : hi01;
             if (hi - lo <= 0.5f) {
                 continue; // all but a few triangles by the seam and the ten at the poles
             }
@@ -137,7 +229,7 @@ void EquirectSphere::map(const Icosphere& s, bool interleaved) {
         int others[3];
         int count = 0;
         for (int c = 0; c < 3; ++c) {
-            if (kind[corner[c]] != ordinary) {
+            if (u(corner[c]) == poleMark) {
                 polar = c;
             } else {
                 others[count++] = c;
@@ -161,35 +253,40 @@ void EquirectSphere::map(const Icosphere& s, bool interleaved) {
                 if (isLow != lowMoves) {
                     continue;
                 }
-                const auto found = copyOf.find(k);
-                const std::uint32_t copy =
-                    found != copyOf.end()
-                        ? found->second
-                        : copyOf.emplace(k, copyVertex(k, u(k) + (isLow ? 1.0f : -1.0f)))
-                              .first->second;
+                std::uint32_t& copy = copies.copyOf(k);
+                if (copy == 0) {
+                    copy = copyVertex(k, u(k) + (isLow ? 1.0f : -1.0f));
+                }
                 corner[others[i]] = copy;
             }
         }
         if (polar >= 0 && count == 2) {
-            std::uint32_t k = corner[polar];
+            const std::uint32_t k = corner[polar];
             const float middle = (u(corner[others[0]]) + u(corner[others[1]])) * 0.5f;
-            if (kind[k] == poleTaken) {
-                k = copyVertex(k, middle);
-                corner[polar] = k;
+            Pole* pole = poles.data();
+            while (pole->vertex != k) {
+                ++pole;
+            }
+            // The pole keeps its mark until the walk is over, so that a second triangle at it
+            // (none in a smooth build) finds it here, taken, and gets a copy of its own.
+            if (pole->taken) {
+                corner[polar] = copyVertex(k, middle);
             } else {
-                kind[k] = poleTaken;
-                texCoords_[2 * k] = middle;
+                pole->taken = true;
+                pole->middle = middle;
             }
         }
+    }
+    for (const Pole& pole : poles) {
+        texCoords_[2 * std::size_t{pole.vertex}] = pole.taken ? pole.middle : pole.u;
     }
 
     if (!interleaved) {
         return;
     }
     const std::size_t n = positions_.size() / 3;
-    interleaved_.resize(n * 8);
-    for (std::size_t k = 0; k < n; ++k) {
-        float* out = &interleaved_[8 * k];
+    float* out = growBy(interleaved_, n * 8);
+    for (std::size_t k = 0; k < n; ++k, out += 8) {
         for (int c = 0; c < 3; ++c) {
             out[c] = positions_[3 * k + c];
             out[3 + c] = normals_[3 * k + c];
@@ -204,7 +301,7 @@ BuildSizes equirectSizes(int level) {
     if (level > maxSubdivision) {
         return sizes;
     }
-    const EquirectSphere sphere(1.0f, level);
+    const EquirectSphere sphere(1.0f, level, false);
     sizes.vertices = sphere.vertexCount();
     sizes.triangles = sphere.triangleCount();
     sizes.indices = sphere.indexCount();

@@ -56,7 +56,8 @@ public:
     const FloatArray& interleaved() const { return interleaved_; }
 
 private:
-    void map(const Icosphere& smoothSphere, bool interleaved);
+    // Maps the smooth vertices and indices the arrays hold (room reserved for the copies).
+    void map(int level, bool interleaved);
 
     FloatArray positions_;
     FloatArray normals_;

@@ -87,13 +87,13 @@ std::size_t seamRoom(int level) {
 class CopyTable {
 public:
     explicit CopyTable(std::size_t most) {
-        std::size_t capacity = 16;
-        while (capacity < 2 * most) {
-            capacity *= 2;
-        }
+        const std::size_t capacity = capacityFor(most);
         mask_ = capacity - 1;
         slots_.assign(capacity, Slot{});
     }
+
+    // The heap a table for `most` copies holds.
+    static std::uint64_t bytes(std::size_t most) { return capacityFor(most) * sizeof(Slot); }
 
     // The copy of vertex k, or 0 (never a copy's number) in a slot now kept for it, to fill.
     std::uint32_t& copyOf(std::uint32_t k) {
@@ -106,6 +106,14 @@ public:
     }
 
 private:
+    static std::size_t capacityFor(std::size_t most) {
+        std::size_t capacity = 16;
+        while (capacity < 2 * most) {
+            capacity *= 2;
+        }
+        return capacity;
+    }
+
     struct Slot {
         std::uint32_t key = 0; // vertex + 1; 0 is empty
         std::uint32_t copy = 0;
@@ -113,6 +121,9 @@ private:
     std::vector<Slot> slots_;
     std::size_t mask_ = 0;
 };
+
+// Five triangles meet at each pole, each at a pole vertex of its own.
+constexpr std::size_t polesOfASmoothBuild = 10;
 
 // A pole vertex, its u from the vertex pass, and the u of the triangle that took it.
 struct Pole {
@@ -168,6 +179,7 @@ void EquirectSphere::map(int level, bool interleaved) {
     }
     float* uv = growBy(texCoords_, 2 * base);
     std::vector<Pole> poles;
+    poles.reserve(polesOfASmoothBuild);
     // u = atan2(y, x) / (2 pi) + 0.5 and v = atan2(sqrt(x^2 + y^2), z) / pi (the header), with
     // products by the reciprocals rather than quotients: two divisions fewer a vertex.
     for (std::size_t first = 0; first < base; first += batchVertices) {
@@ -296,16 +308,100 @@ void EquirectSphere::map(int level, bool interleaved) {
     }
 }
 
+namespace {
+
+// The heap a mapping at this layout holds at its peak with `vertices` in all: its arrays as
+// reserved (room for the copies) and, the larger of, the build's layout and scratch while it
+// writes, or the copy table, the poles and the interleaved array while it maps.
+std::uint64_t peakBytes(const BuildLayout& layout, std::uint64_t vertices) {
+    const std::uint64_t room = layout.firstVertex(layout.rowCount()) + seamRoom(layout.level());
+    const std::uint64_t arrays = (3 + 3 + 2) * sizeof(float) * room +
+                                 sizeof(std::uint32_t) * layout.firstIndex(layout.rowCount());
+    const std::uint64_t building = layout.tableBytes() + layout.scratchBytes();
+    const std::uint64_t mapping = CopyTable::bytes(seamRoom(layout.level())) +
+                                  polesOfASmoothBuild * sizeof(Pole) + 8 * sizeof(float) * vertices;
+    return arrays + (building > mapping ? building : mapping);
+}
+
+// Per vertex, for the counts: which side of the seam meridian it lies on, and whether a
+// triangle moved it across.
+enum : std::uint8_t { elsewhere = 0, west = 1, east = 2, polar = 3, side = 3, moved = 4 };
+
+} // namespace
+
+// A triangle lies within one base face, so its corners' longitudes differ by at most 72
+// degrees, and its u span exceeds half only where it straddles the seam meridian: all its
+// corners (the pole aside) then have x < 0, and which side each lies on is the sign of y alone
+// (u < 0.25 for the sign bit set, -0 included, u > 0.75 for it clear). So the mapping's copies
+// follow from the signs of the normals, with no arc tangent, and the normals from the rows one
+// stretch at a time: one byte a vertex is all that is held.
 BuildSizes equirectSizes(int level) {
     BuildSizes sizes;
-    if (level > maxSubdivision) {
+    const BuildLayout layout(level, true);
+    if (layout.rowCount() == 0) {
         return sizes;
     }
-    const EquirectSphere sphere(1.0f, level, false);
-    sizes.vertices = sphere.vertexCount();
-    sizes.triangles = sphere.triangleCount();
-    sizes.indices = sphere.indexCount();
+    const std::uint64_t base = layout.firstVertex(layout.rowCount());
+    std::vector<std::uint8_t> kind(static_cast<std::size_t>(base));
+    std::uint64_t copies = 0;
+    // About a thousand vertices a stretch, so that the buffers stay in cache.
+    const std::uint32_t step = 1 + 2000 / layout.rowsPerFace();
+    std::vector<float> normals;
+    std::vector<std::uint32_t> indices;
+    for (std::uint32_t first = 0; first < layout.rowCount(); first += step) {
+        const std::uint32_t end = std::min(first + step, layout.rowCount());
+        const std::uint64_t firstVertex = layout.firstVertex(first);
+        const auto vertexCount = static_cast<std::size_t>(layout.firstVertex(end) - firstVertex);
+        normals.resize(3 * vertexCount);
+        indices.resize(static_cast<std::size_t>(layout.firstIndex(end) - layout.firstIndex(first)));
+        buildInto(layout, 1.0f, first, end,
+                  {nullptr, normals.data(), nullptr, nullptr, indices.data()});
+        for (std::size_t k = 0; k < vertexCount; ++k) {
+            const float* n = &normals[3 * k];
+            kind[firstVertex + k] = isPole(n)            ? polar
+                                    : !(n[0] < 0.0f)     ? elsewhere
+                                    : std::signbit(n[1]) ? west
+                                                         : east;
+        }
+        for (std::size_t t = 0; t < indices.size(); t += 3) {
+            const std::uint32_t* corner = &indices[t];
+            int wests = 0;
+            int easts = 0;
+            int poles = 0;
+            for (int c = 0; c < 3; ++c) {
+                const int where = kind[corner[c]] & side;
+                wests += where == west;
+                easts += where == east;
+                poles += where == polar;
+            }
+            if (wests == 0 || easts == 0) {
+                continue;
+            }
+            // As the mapping moves them: the lone corner of three, the eastern (high) one of
+            // two beside a pole.
+            const int moves = poles == 0 && wests == 1 ? west : east;
+            for (int c = 0; c < 3; ++c) {
+                std::uint8_t& k = kind[corner[c]];
+                if ((k & side) == moves && !(k & moved)) {
+                    k |= moved;
+                    ++copies;
+                }
+            }
+        }
+    }
+    sizes.vertices = base + copies;
+    sizes.indices = layout.firstIndex(layout.rowCount());
+    sizes.triangles = sizes.indices / 3;
+    sizes.peakBytes = peakBytes(layout, sizes.vertices);
     return sizes;
+}
+
+std::uint64_t equirectPeakBound(int level) {
+    const BuildLayout layout(level, true);
+    if (layout.rowCount() == 0) {
+        return 0;
+    }
+    return peakBytes(layout, layout.firstVertex(layout.rowCount()) + seamRoom(layout.level()));
 }
 
 } // namespace icosphere

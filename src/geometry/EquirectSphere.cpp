@@ -81,31 +81,42 @@ std::size_t seamRoom(int level) {
     return 8 * static_cast<std::size_t>(level > 1 ? level : 1) + 8;
 }
 
-// The seam copy of each vertex that has one (a vertex moves one way only: one copy at most). An
-// open-addressed table sized for the most copies a level can make, a few kilobytes below level
-// 100: unlike a node-based map, no allocation per copy.
-class CopyTable {
+// A number for each of a few vertices: the seam copy of each vertex that has one (a vertex
+// moves one way only: one copy at most), or a vertex's side of the seam for the counts. An
+// open-addressed table sized for the most it will hold, a few kilobytes below level 100: unlike
+// a node-based map, no allocation per entry. It doubles when half full.
+class VertexTable {
 public:
-    explicit CopyTable(std::size_t most) {
-        const std::size_t capacity = capacityFor(most);
-        mask_ = capacity - 1;
-        slots_.assign(capacity, Slot{});
-    }
+    explicit VertexTable(std::size_t most) : slots_(capacityFor(most)) {}
 
-    // The heap a table for `most` copies holds.
+    // The heap a table for `most` entries holds.
     static std::uint64_t bytes(std::size_t most) { return capacityFor(most) * sizeof(Slot); }
 
-    // The copy of vertex k, or 0 (never a copy's number) in a slot now kept for it, to fill.
-    std::uint32_t& copyOf(std::uint32_t k) {
-        std::size_t i = (k * 2654435761u) & mask_;
-        while (slots_[i].key != 0 && slots_[i].key != k + 1) {
-            i = (i + 1) & mask_;
+    // The number of vertex k, 0 in a slot now kept for it when it had none.
+    std::uint32_t& operator[](std::uint32_t k) {
+        if (2 * (count_ + 1) > slots_.size()) {
+            grow();
         }
-        slots_[i].key = k + 1;
-        return slots_[i].copy;
+        Slot& slot = slots_[place(k)];
+        if (slot.key == 0) {
+            slot.key = k + 1;
+            ++count_;
+        }
+        return slot.value;
+    }
+
+    // The number of vertex k, or null when it has none.
+    std::uint32_t* find(std::uint32_t k) {
+        Slot& slot = slots_[place(k)];
+        return slot.key == 0 ? nullptr : &slot.value;
     }
 
 private:
+    struct Slot {
+        std::uint32_t key = 0; // vertex + 1; 0 is empty
+        std::uint32_t value = 0;
+    };
+
     static std::size_t capacityFor(std::size_t most) {
         std::size_t capacity = 16;
         while (capacity < 2 * most) {
@@ -114,12 +125,27 @@ private:
         return capacity;
     }
 
-    struct Slot {
-        std::uint32_t key = 0; // vertex + 1; 0 is empty
-        std::uint32_t copy = 0;
-    };
+    std::size_t place(std::uint32_t k) const {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = (k * 2654435761u) & mask;
+        while (slots_[i].key != 0 && slots_[i].key != k + 1) {
+            i = (i + 1) & mask;
+        }
+        return i;
+    }
+
+    void grow() {
+        std::vector<Slot> old(2 * slots_.size());
+        old.swap(slots_);
+        for (const Slot& slot : old) {
+            if (slot.key != 0) {
+                slots_[place(slot.key - 1)] = slot;
+            }
+        }
+    }
+
     std::vector<Slot> slots_;
-    std::size_t mask_ = 0;
+    std::size_t count_ = 0;
 };
 
 // Five triangles meet at each pole, each at a pole vertex of its own.
@@ -211,7 +237,7 @@ void EquirectSphere::map(int level, bool interleaved) {
 
     // A vertex on the low side (u < 0.5) only ever moves up by one, a high one down by one: one
     // copy per vertex at most, and only along the seam: a few per row of the grid.
-    CopyTable copies(seamRoom(level));
+    VertexTable copies(seamRoom(level));
     const auto copyVertex = [&](std::uint32_t k, float u) {
         const std::uint32_t copy = static_cast<std::uint32_t>(positions_.size() / 3);
         for (int c = 0; c < 3; ++c) {
@@ -265,7 +291,7 @@ void EquirectSphere::map(int level, bool interleaved) {
                 if (isLow != lowMoves) {
                     continue;
                 }
-                std::uint32_t& copy = copies.copyOf(k);
+                std::uint32_t& copy = copies[k];
                 if (copy == 0) {
                     copy = copyVertex(k, u(k) + (isLow ? 1.0f : -1.0f));
                 }
@@ -318,14 +344,14 @@ std::uint64_t peakBytes(const BuildLayout& layout, std::uint64_t vertices) {
     const std::uint64_t arrays = (3 + 3 + 2) * sizeof(float) * room +
                                  sizeof(std::uint32_t) * layout.firstIndex(layout.rowCount());
     const std::uint64_t building = layout.tableBytes() + layout.scratchBytes();
-    const std::uint64_t mapping = CopyTable::bytes(seamRoom(layout.level())) +
+    const std::uint64_t mapping = VertexTable::bytes(seamRoom(layout.level())) +
                                   polesOfASmoothBuild * sizeof(Pole) + 8 * sizeof(float) * vertices;
     return arrays + (building > mapping ? building : mapping);
 }
 
-// Per vertex, for the counts: which side of the seam meridian it lies on, and whether a
-// triangle moved it across.
-enum : std::uint8_t { elsewhere = 0, west = 1, east = 2, polar = 3, side = 3, moved = 4 };
+// For the counts, the vertices that may be corners of a triangle across the seam meridian: its
+// side of it, and whether a triangle moved it across.
+enum : std::uint32_t { west = 1, east = 2, polar = 3, side = 3, moved = 4 };
 
 } // namespace
 
@@ -334,15 +360,16 @@ enum : std::uint8_t { elsewhere = 0, west = 1, east = 2, polar = 3, side = 3, mo
 // corners (the pole aside) then have x < 0, and which side each lies on is the sign of y alone
 // (u < 0.25 for the sign bit set, -0 included, u > 0.75 for it clear). So the mapping's copies
 // follow from the signs of the normals, with no arc tangent, and the normals from the rows one
-// stretch at a time: one byte a vertex is all that is held.
+// stretch at a time. Only the corners of such triangles are kept: within an edge of the
+// meridian, |y| < 1.4 / n (the longest edge of a level), a strip of about 20 n vertices.
 BuildSizes equirectSizes(int level) {
     BuildSizes sizes;
     const BuildLayout layout(level, true);
     if (layout.rowCount() == 0) {
         return sizes;
     }
-    const std::uint64_t base = layout.firstVertex(layout.rowCount());
-    std::vector<std::uint8_t> kind(static_cast<std::size_t>(base));
+    const float strip = 4.0f / static_cast<float>(layout.level());
+    VertexTable kinds(32 * static_cast<std::size_t>(layout.level()));
     std::uint64_t copies = 0;
     // About a thousand vertices a stretch, so that the buffers stay in cache.
     const std::uint32_t step = 1 + 2000 / layout.rowsPerFace();
@@ -358,18 +385,22 @@ BuildSizes equirectSizes(int level) {
                   {nullptr, normals.data(), nullptr, nullptr, indices.data()});
         for (std::size_t k = 0; k < vertexCount; ++k) {
             const float* n = &normals[3 * k];
-            kind[firstVertex + k] = isPole(n)            ? polar
-                                    : !(n[0] < 0.0f)     ? elsewhere
-                                    : std::signbit(n[1]) ? west
-                                                         : east;
+            const auto vertex = static_cast<std::uint32_t>(firstVertex + k);
+            if (isPole(n)) {
+                kinds[vertex] = polar;
+            } else if (n[0] < 0.0f && std::fabs(n[1]) < strip) {
+                kinds[vertex] = std::signbit(n[1]) ? west : east;
+            }
         }
         for (std::size_t t = 0; t < indices.size(); t += 3) {
             const std::uint32_t* corner = &indices[t];
+            std::uint32_t* kind[3];
             int wests = 0;
             int easts = 0;
             int poles = 0;
             for (int c = 0; c < 3; ++c) {
-                const int where = kind[corner[c]] & side;
+                kind[c] = kinds.find(corner[c]);
+                const std::uint32_t where = kind[c] != nullptr ? *kind[c] & side : 0;
                 wests += where == west;
                 easts += where == east;
                 poles += where == polar;
@@ -379,17 +410,16 @@ BuildSizes equirectSizes(int level) {
             }
             // As the mapping moves them: the lone corner of three, the eastern (high) one of
             // two beside a pole.
-            const int moves = poles == 0 && wests == 1 ? west : east;
+            const std::uint32_t moves = poles == 0 && wests == 1 ? west : east;
             for (int c = 0; c < 3; ++c) {
-                std::uint8_t& k = kind[corner[c]];
-                if ((k & side) == moves && !(k & moved)) {
-                    k |= moved;
+                if (kind[c] != nullptr && (*kind[c] & side) == moves && !(*kind[c] & moved)) {
+                    *kind[c] |= moved;
                     ++copies;
                 }
             }
         }
     }
-    sizes.vertices = base + copies;
+    sizes.vertices = layout.firstVertex(layout.rowCount()) + copies;
     sizes.indices = layout.firstIndex(layout.rowCount());
     sizes.triangles = sizes.indices / 3;
     sizes.peakBytes = peakBytes(layout, sizes.vertices);

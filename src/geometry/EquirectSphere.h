@@ -73,8 +73,9 @@ private:
 // at once with its interleaved array (BuildSizes.h; without it, less). A level below 1 gives
 // level 1's; above maxSubdivision, zeros. The seam copies depend on which side of the meridian
 // the smooth build's points fall to the last bit, so this computes the build's normals, a
-// stretch of rows at a time, but holds only one byte a vertex and takes no arc tangent: about
-// two thirds of the mapping's time (0.20 against 0.28 ms at level 32, native).
+// stretch of rows at a time, but holds only those of a strip along the seam meridian (about
+// 20 n of them, 8 bytes each) and takes no arc tangent: about two thirds of the mapping's time
+// (0.20 against 0.28 ms at level 32, native).
 BuildSizes equirectSizes(int level);
 
 // At least equirectSizes(level).peakBytes, without computing anything: the peak with the most

@@ -181,14 +181,19 @@ export interface IcosphereSizes {
 }
 
 /**
- * The sizes of a build at { level, smooth } (defaults 1 and false), without building it; level
- * may be any from 1 to maxLevel, as these are counts, not memory.
+ * The sizes of a build at { level, smooth, mapping } (defaults 1, false and 'net'), without
+ * building it; level may be any from 1 to maxLevel, as these are counts, not memory. 'equirect'
+ * (smooth: leave smooth out or give true) counts its seam and pole copies exactly; it passes
+ * over the sphere's normals for that, holding a byte a vertex (72 MB at maxLevel) and taking
+ * about two thirds of the build's time.
  */
 export declare function icosphereSizes(options?: {
   /** An integer from 1 to maxLevel; default 1. */
   level?: number;
-  /** Default false. */
+  /** Default false, or true with mapping 'equirect'. */
   smooth?: boolean;
+  /** Default 'net'. */
+  mapping?: IcosphereMapping;
 }): IcosphereSizes;
 
 export {};

@@ -25,50 +25,48 @@ constexpr double eighthArcTangents[9] = {0.0,
                                          0.7188299996216245,
                                          0.7853981633974483};
 
-// Vertices whose arc tangents are taken together (see arcTangents).
-constexpr int batchVertices = 32;
-
-// atan2(y[i], x[i]) in (-pi, pi] for i < count, into angle[i]: -pi for y = -0 and x < 0 as the C
-// library's, 0 at the origin. From basic operations alone, so that every platform's build gives
-// the same bits (the C libraries' atan2f differ in the last bit: glibc and emscripten's musl do).
-// For 0 <= a <= b, b > 0: atan(a / b) = atan c + atan r with c = j / 8 the nearest eighth and
+// atan(a / b) for 0 <= a <= b, b > 0, from basic operations alone, so that every platform's build
+// gives the same bits (the C libraries' atan2f differ in the last bit: glibc and emscripten's
+// musl do). atan(a / b) = atan c + atan r with c = j / 8 the nearest eighth and
 // r = (a - c b) / (b + c a), |r| < 1/15, where four terms of the series leave an error under
 // 2e-12, far under the float the result is rounded to. At level 256 the whole mapping took 70 ms
 // with a longer series and three divisions; its vertex pass alone 13.7 ms finding j by
 // comparisons, 9.9 ms by this division.
-// A batch at a time, stage by stage: one arc tangent is a long chain of dependent divisions and
-// products, and short loops of independent ones let the processor run many chains at once.
-// batches of 32: the mapping 2.2-2.6x the smooth build's time at levels 32-256, one vertex at a
-// time 2.5-2.9x (native, two alternating runs).
-void arcTangents(const double* y, const double* x, double* angle, int count) {
-    double a[2 * batchVertices];
-    double b[2 * batchVertices];
-    int j[2 * batchVertices];
-    for (int i = 0; i < count; ++i) {
-        const double ay = std::fabs(y[i]);
-        const double ax = std::fabs(x[i]);
-        a[i] = ax < ay ? ax : ay;
-        const double large = ax < ay ? ay : ax;
-        // 0 / 0 at the origin: b = 1 leaves atan(0) = 0.
-        b[i] = large > 0.0 ? large : 1.0;
-        j[i] = static_cast<int>(a[i] / b[i] * 8.0 + 0.5);
-    }
-    for (int i = 0; i < count; ++i) {
-        const double c = j[i] * 0.125;
-        const double r = (a[i] - c * b[i]) / (b[i] + c * a[i]);
-        const double r2 = r * r;
-        const double series = r * (1.0 - r2 * (1.0 / 3.0 - r2 * (1.0 / 5.0 - r2 * (1.0 / 7.0))));
-        const double first = eighthArcTangents[j[i]] + series;
-        const bool steep = std::fabs(y[i]) > std::fabs(x[i]);
-        const double octant = steep ? pi / 2.0 - first : first;
-        const double half = x[i] < 0.0 ? pi - octant : octant;
-        angle[i] = std::signbit(y[i]) ? -half : half;
-    }
+double arcTangentOfRatio(double a, double b) {
+    const int j = static_cast<int>(a / b * 8.0 + 0.5);
+    const double c = j * 0.125;
+    const double r = (a - c * b) / (b + c * a);
+    const double r2 = r * r;
+    const double series = r * (1.0 - r2 * (1.0 / 3.0 - r2 * (1.0 / 5.0 - r2 * (1.0 / 7.0))));
+    return eighthArcTangents[j] + series;
+}
+
+// atan2(y, x) in (-pi, pi], -pi for y = -0 and x < 0 as the C library's; 0 at the origin.
+double arcTangent(double y, double x) {
+    const double ay = std::fabs(y);
+    const double ax = std::fabs(x);
+    const bool steep = ay > ax;
+    const double small = steep ? ax : ay;
+    const double large = steep ? ay : ax;
+    // 0 / 0 at the origin: large = 1 leaves atan(0) = 0.
+    const double first = arcTangentOfRatio(small, large > 0.0 ? large : 1.0);
+    const double octant = steep ? pi / 2.0 - first : first;
+    const double half = x < 0.0 ? pi - octant : octant;
+    return std::signbit(y) ? -half : half;
 }
 
 // The poles' normals are exactly (0, 0, 1) and (0, 0, -1); no other point has x = y = 0.
 bool isPole(const float* normal) {
     return normal[0] == 0.0f && normal[1] == 0.0f;
+}
+
+Vec2 longitudeLatitude(const float* n) {
+    const double x = n[0];
+    const double y = n[1];
+    // Products with the reciprocals, not quotients: two divisions fewer a vertex.
+    const float u = static_cast<float>(arcTangent(y, x) * (0.5 / pi) + 0.5);
+    const float v = static_cast<float>(arcTangent(std::sqrt(x * x + y * y), n[2]) * (1.0 / pi));
+    return {u, v};
 }
 
 // The u a pole vertex holds while the triangles are walked: no u of the mapping (all lie in
@@ -148,8 +146,10 @@ private:
     std::size_t count_ = 0;
 };
 
-// Five triangles meet at each pole, each at a pole vertex of its own.
-constexpr std::size_t polesOfASmoothBuild = 10;
+// Five triangles meet at each pole, each at a pole vertex of its own: the smooth build's first
+// ten vertices. A pole vertex after them can only be one a caller appended to a model, which no
+// triangle uses: it keeps its u.
+constexpr int polesOfASmoothBuild = 10;
 
 // A pole vertex, its u from the vertex pass, and the u of the triangle that took it.
 struct Pole {
@@ -204,34 +204,16 @@ void EquirectSphere::map(int level, bool interleaved) {
         return; // above maxSubdivision
     }
     float* uv = growBy(texCoords_, 2 * base);
-    std::vector<Pole> poles;
-    poles.reserve(polesOfASmoothBuild);
-    // u = atan2(y, x) / (2 pi) + 0.5 and v = atan2(sqrt(x^2 + y^2), z) / pi (the header), with
-    // products by the reciprocals rather than quotients: two divisions fewer a vertex.
-    for (std::size_t first = 0; first < base; first += batchVertices) {
-        const int count = static_cast<int>(std::min<std::size_t>(batchVertices, base - first));
-        double y[2 * batchVertices];
-        double x[2 * batchVertices];
-        double angle[2 * batchVertices];
-        for (int i = 0; i < count; ++i) {
-            const float* n = &normals_[3 * (first + i)];
-            const double nx = n[0];
-            const double ny = n[1];
-            y[i] = ny;
-            x[i] = nx;
-            y[count + i] = std::sqrt(nx * nx + ny * ny);
-            x[count + i] = n[2];
-        }
-        arcTangents(y, x, angle, 2 * count);
-        for (int i = 0; i < count; ++i) {
-            const std::size_t k = first + i;
-            const float u = static_cast<float>(angle[i] * (0.5 / pi) + 0.5);
-            uv[2 * k] = u;
-            uv[2 * k + 1] = static_cast<float>(angle[count + i] * (1.0 / pi));
-            if (isPole(&normals_[3 * k])) {
-                poles.push_back({static_cast<std::uint32_t>(k), u, false, 0.0f});
-                uv[2 * k] = poleMark;
-            }
+    Pole poles[polesOfASmoothBuild];
+    int poleCount = 0;
+    for (std::size_t k = 0; k < base; ++k) {
+        const float* n = &normals_[3 * k];
+        const Vec2 lonLat = longitudeLatitude(n);
+        uv[2 * k] = lonLat.x;
+        uv[2 * k + 1] = lonLat.y;
+        if (isPole(n) && poleCount < polesOfASmoothBuild) {
+            poles[poleCount++] = {static_cast<std::uint32_t>(k), lonLat.x, false, 0.0f};
+            uv[2 * k] = poleMark;
         }
     }
 
@@ -240,12 +222,15 @@ void EquirectSphere::map(int level, bool interleaved) {
     VertexTable copies(seamRoom(level));
     const auto copyVertex = [&](std::uint32_t k, float u) {
         const std::uint32_t copy = static_cast<std::uint32_t>(positions_.size() / 3);
+        growBy(positions_, 3);
+        growBy(normals_, 3);
+        growBy(texCoords_, 2);
         for (int c = 0; c < 3; ++c) {
-            positions_.push_back(positions_[3 * k + c]);
-            normals_.push_back(normals_[3 * k + c]);
+            positions_[3 * copy + c] = positions_[3 * k + c];
+            normals_[3 * copy + c] = normals_[3 * k + c];
         }
-        texCoords_.push_back(u);
-        texCoords_.push_back(texCoords_[2 * k + 1]);
+        texCoords_[2 * copy] = u;
+        texCoords_[2 * copy + 1] = texCoords_[2 * k + 1];
         return copy;
     };
     const auto u = [&](std::uint32_t k) { return texCoords_[2 * k]; };
@@ -301,7 +286,7 @@ void EquirectSphere::map(int level, bool interleaved) {
         if (polar >= 0 && count == 2) {
             const std::uint32_t k = corner[polar];
             const float middle = (u(corner[others[0]]) + u(corner[others[1]])) * 0.5f;
-            Pole* pole = poles.data();
+            Pole* pole = poles;
             while (pole->vertex != k) {
                 ++pole;
             }
@@ -315,8 +300,9 @@ void EquirectSphere::map(int level, bool interleaved) {
             }
         }
     }
-    for (const Pole& pole : poles) {
-        texCoords_[2 * std::size_t{pole.vertex}] = pole.taken ? pole.middle : pole.u;
+    for (int p = 0; p < poleCount; ++p) {
+        texCoords_[2 * std::size_t{poles[p].vertex}] =
+            poles[p].taken ? poles[p].middle : poles[p].u;
     }
 
     if (!interleaved) {
@@ -338,20 +324,20 @@ namespace {
 
 // The heap a mapping at this layout holds at its peak with `vertices` in all: its arrays as
 // reserved (room for the copies) and, the larger of, the build's layout and scratch while it
-// writes, or the copy table, the poles and the interleaved array while it maps.
+// writes, or the copy table and the interleaved array while it maps.
 std::uint64_t peakBytes(const BuildLayout& layout, std::uint64_t vertices) {
     const std::uint64_t room = layout.firstVertex(layout.rowCount()) + seamRoom(layout.level());
     const std::uint64_t arrays = (3 + 3 + 2) * sizeof(float) * room +
                                  sizeof(std::uint32_t) * layout.firstIndex(layout.rowCount());
     const std::uint64_t building = layout.tableBytes() + layout.scratchBytes();
-    const std::uint64_t mapping = VertexTable::bytes(seamRoom(layout.level())) +
-                                  polesOfASmoothBuild * sizeof(Pole) + 8 * sizeof(float) * vertices;
+    const std::uint64_t mapping =
+        VertexTable::bytes(seamRoom(layout.level())) + 8 * sizeof(float) * vertices;
     return arrays + (building > mapping ? building : mapping);
 }
 
 // For the counts, the vertices that may be corners of a triangle across the seam meridian: its
 // side of it, and whether a triangle moved it across.
-enum : std::uint32_t { west = 1, east = 2, polar = 3, side = 3, moved = 4 };
+enum : std::uint32_t { offStrip = 0, west = 1, east = 2, polar = 3, side = 3, moved = 4 };
 
 } // namespace
 
@@ -373,31 +359,40 @@ BuildSizes equirectSizes(int level) {
     std::uint64_t copies = 0;
     // About a thousand vertices a stretch, so that the buffers stay in cache.
     const std::uint32_t step = 1 + 2000 / layout.rowsPerFace();
-    std::vector<float> normals;
-    std::vector<std::uint32_t> indices;
-    std::vector<std::uint8_t> inStrip;
+    // The buffers at the largest stretch's size once, rather than resized for each.
+    std::size_t mostVertices = 0;
+    std::size_t mostIndices = 0;
+    for (std::uint32_t first = 0; first < layout.rowCount(); first += step) {
+        const std::uint32_t end = std::min(first + step, layout.rowCount());
+        mostVertices = std::max<std::size_t>(mostVertices,
+                                             layout.firstVertex(end) - layout.firstVertex(first));
+        mostIndices =
+            std::max<std::size_t>(mostIndices, layout.firstIndex(end) - layout.firstIndex(first));
+    }
+    std::vector<float> normals(3 * mostVertices);
+    std::vector<std::uint32_t> indices(mostIndices);
+    std::vector<std::uint8_t> inStrip(mostVertices);
     for (std::uint32_t first = 0; first < layout.rowCount(); first += step) {
         const std::uint32_t end = std::min(first + step, layout.rowCount());
         const std::uint64_t firstVertex = layout.firstVertex(first);
         const auto vertexCount = static_cast<std::size_t>(layout.firstVertex(end) - firstVertex);
-        normals.resize(3 * vertexCount);
-        indices.resize(static_cast<std::size_t>(layout.firstIndex(end) - layout.firstIndex(first)));
+        const auto indexCount =
+            static_cast<std::size_t>(layout.firstIndex(end) - layout.firstIndex(first));
         buildInto(layout, 1.0f, first, end,
                   {nullptr, normals.data(), nullptr, nullptr, indices.data()});
-        inStrip.resize(vertexCount);
         for (std::size_t k = 0; k < vertexCount; ++k) {
             const float* n = &normals[3 * k];
             const auto vertex = static_cast<std::uint32_t>(firstVertex + k);
-            inStrip[k] = 1;
-            if (isPole(n)) {
-                kinds[vertex] = polar;
-            } else if (n[0] < 0.0f && std::fabs(n[1]) < strip) {
-                kinds[vertex] = std::signbit(n[1]) ? west : east;
-            } else {
-                inStrip[k] = 0;
+            const std::uint32_t kind = isPole(n)                                   ? polar
+                                       : !(n[0] < 0.0f && std::fabs(n[1]) < strip) ? offStrip
+                                       : std::signbit(n[1])                        ? west
+                                                                                   : east;
+            inStrip[k] = kind != offStrip;
+            if (kind != offStrip) {
+                kinds[vertex] = kind;
             }
         }
-        for (std::size_t t = 0; t < indices.size(); t += 3) {
+        for (std::size_t t = 0; t < indexCount; t += 3) {
             const std::uint32_t* corner = &indices[t];
             // Nearly every triangle has a corner of this stretch's own, known to lie off the
             // strip without a look in the table: at the top level in node 12.5 s, against 55 s

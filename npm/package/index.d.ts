@@ -1,7 +1,7 @@
 /**
  * The library's largest subdivision level, 8460 (its counts fit 32 bits); set by init(). The
- * largest level a build fits in the module's 2 GiB of memory is lower: 719 flat, 1549 smooth,
- * 1079 equirect.
+ * largest level a build fits in the module's 2 GiB of memory is lower: 719 flat, 1549 smooth
+ * and equirect.
  */
 export declare let maxLevel: number;
 
@@ -42,8 +42,8 @@ export interface IcosphereOptions<
   radius?: number;
   /**
    * Parts each edge of a base face is cut into, for 20 · level² triangles: an integer from 1
-   * to the largest level that fits the module's memory, 719 flat, 1549 smooth and 1079
-   * equirect; default 1.
+   * to the largest level that fits the module's memory, 719 flat, 1549 smooth and equirect;
+   * default 1.
    */
   level?: number;
   /**
@@ -155,7 +155,7 @@ export declare function init(
  * Builds a sphere synchronously (after init()). Returns its counts and exactly the arrays named
  * in options.arrays (default all five). Throws before building: a TypeError for a wrong type or
  * an unknown option, a RangeError for a value out of range, each naming the option; a level
- * above the largest that fits the module's memory (719 flat, 1549 smooth, 1079 equirect) is a
+ * above the largest that fits the module's memory (719 flat, 1549 smooth and equirect) is a
  * RangeError that names that level.
  */
 export declare function createIcosphere<

@@ -184,8 +184,8 @@ export interface IcosphereSizes {
  * The sizes of a build at { level, smooth, mapping } (defaults 1, false and 'net'), without
  * building it; level may be any from 1 to maxLevel, as these are counts, not memory. 'equirect'
  * (smooth: leave smooth out or give true) counts its seam and pole copies exactly; it passes
- * over the sphere's normals for that, holding a byte a vertex (72 MB at maxLevel) and taking
- * about two thirds of the build's time.
+ * over the sphere's normals for that, holding only those by the seam meridian (a few MB at
+ * maxLevel) and taking a little over half the build's time (12 s at maxLevel).
  */
 export declare function icosphereSizes(options?: {
   /** An integer from 1 to maxLevel; default 1. */

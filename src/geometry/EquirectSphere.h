@@ -74,8 +74,8 @@ private:
 // level 1's; above maxSubdivision, zeros. The seam copies depend on which side of the meridian
 // the smooth build's points fall to the last bit, so this computes the build's normals, a
 // stretch of rows at a time, but holds only those of a strip along the seam meridian (about
-// 20 n of them, 8 bytes each) and takes no arc tangent: about two thirds of the mapping's time
-// (0.20 against 0.28 ms at level 32, native).
+// 20 n of them, 8 bytes a slot) and takes no arc tangent: a little over half the mapping's time
+// (0.16 against 0.27 ms at level 32, native).
 BuildSizes equirectSizes(int level);
 
 // At least equirectSizes(level).peakBytes, without computing anything: the peak with the most

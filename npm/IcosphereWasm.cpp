@@ -127,11 +127,11 @@ __attribute__((export_name("icosphere_reframe"))) void icosphere_reframe(int arr
 
 // A build's counts and peak memory before it is made, as doubles (exact: all stay below 2^53).
 // `equirect`: the equirectangular mapping's (smooth).
-__attribute__((export_name("icosphere_sizes"))) const double*
-icosphere_sizes(int level, int smooth, int equirect) {
+__attribute__((export_name("icosphere_sizes"))) const double* icosphere_sizes(int level, int smooth,
+                                                                              int equirect) {
     static double sizes[4];
-    const icosphere::BuildSizes s = equirect != 0 ? icosphere::equirectSizes(level)
-                                                  : icosphere::buildSizes(level, smooth != 0);
+    const icosphere::BuildSizes s =
+        equirect != 0 ? icosphere::equirectSizes(level) : icosphere::buildSizes(level, smooth != 0);
     sizes[0] = static_cast<double>(s.vertices);
     sizes[1] = static_cast<double>(s.triangles);
     sizes[2] = static_cast<double>(s.indices);

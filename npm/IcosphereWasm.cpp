@@ -70,16 +70,6 @@ __attribute__((noinline)) void flipT(float* t, std::size_t count, std::size_t st
     }
 }
 
-// The most memory an equirectangular build holds, bounded from above without building: the
-// smooth build it maps, then beside it the mapping's five arrays (with room for the seam copies,
-// fewer than 8 n + 8) and its scratch of five bytes a vertex.
-std::uint64_t equirectPeakBound(int level) {
-    const icosphere::BuildSizes smooth = icosphere::buildSizes(level, true);
-    const std::uint64_t vertices = smooth.vertices + 8 * std::uint64_t(level) + 8;
-    return smooth.peakBytes + vertices * (3 + 3 + 2 + 8) * sizeof(float) +
-           smooth.indices * sizeof(std::uint32_t) + smooth.vertices * 5;
-}
-
 } // namespace
 
 extern "C" {
@@ -136,10 +126,12 @@ __attribute__((export_name("icosphere_reframe"))) void icosphere_reframe(int arr
 }
 
 // A build's counts and peak memory before it is made, as doubles (exact: all stay below 2^53).
-__attribute__((export_name("icosphere_sizes"))) const double* icosphere_sizes(int level,
-                                                                              int smooth) {
+// `equirect`: the equirectangular mapping's (smooth).
+__attribute__((export_name("icosphere_sizes"))) const double* icosphere_sizes(int level, int smooth,
+                                                                              int equirect) {
     static double sizes[4];
-    const icosphere::BuildSizes s = icosphere::buildSizes(level, smooth != 0);
+    const icosphere::BuildSizes s =
+        equirect != 0 ? icosphere::equirectSizes(level) : icosphere::buildSizes(level, smooth != 0);
     sizes[0] = static_cast<double>(s.vertices);
     sizes[1] = static_cast<double>(s.triangles);
     sizes[2] = static_cast<double>(s.indices);
@@ -156,7 +148,7 @@ __attribute__((export_name("icosphere_largest_level"))) int icosphere_largest_le
     int fails = icosphere::maxSubdivision + 1;
     while (fails - fits > 1) {
         const int level = fits + (fails - fits) / 2;
-        const std::uint64_t peak = kind == 2 ? equirectPeakBound(level)
+        const std::uint64_t peak = kind == 2 ? icosphere::equirectPeakBound(level)
                                              : icosphere::buildSizes(level, kind == 1).peakBytes;
         (peak <= buildMemory ? fits : fails) = level;
     }
@@ -175,6 +167,7 @@ __attribute__((export_name("icosphere_radius_range"))) const float* icosphere_ra
 
 __attribute__((export_name("icosphere_release"))) void icosphere_release() {
     current.reset();
+    currentEquirect.reset();
 }
 
 } // extern "C"

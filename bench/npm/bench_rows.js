@@ -153,7 +153,7 @@ export async function equirectTable(bench, { ours, icomesh, THREE }, orders, whe
   say(`${pad('row', 24)}${pad('ours: build ms', 24)}${pad(bench.handoverTitle, 24)}` +
       `${pad('ours: total ms', 24)}${pad('icomesh uv ms', 28)}${pad('x total', 9)}` +
       `${pad('SphereGeometry ms (h)', 32)}x total`);
-  let worst = Infinity;
+  const worst = { icomesh: Infinity, sphere: Infinity };
   for (const k of orders) {
     const level = 2 ** k;
     const triangles = 20 * level * level;
@@ -165,8 +165,9 @@ export async function equirectTable(bench, { ours, icomesh, THREE }, orders, whe
       icomesh: () => icomesh(k, true),
       sphere: () => new THREE.SphereGeometry(1, 2 * h, h),
     });
-    worst = Math.min(worst, result.icomesh.median / result.whole.median,
-                     result.sphere.median / result.whole.median);
+    for (const name of ['icomesh', 'sphere']) {
+      worst[name] = Math.min(worst[name], result[name].median / result.whole.median);
+    }
     say(`${pad(`level ${level} (k = ${k})`, 24)}${pad(ms(result.build), 24)}` +
         `${pad(bench.handoverMs(result), 24)}${pad(ms(result.whole), 24)}` +
         `${pad(ms(result.icomesh), 28)}${pad(factor(result.icomesh, result.whole), 9)}` +
@@ -174,9 +175,10 @@ export async function equirectTable(bench, { ours, icomesh, THREE }, orders, whe
         `${factor(result.sphere, result.whole)}`);
   }
   say('');
-  return [`${where}: equirect uvs against icomesh uvMap and SphereGeometry, orders ` +
-          `${orders[0]}-${orders[orders.length - 1]}, worst: ${worst.toFixed(1)}x ` +
-          `(target >= 3x): ${verdict(worst >= 3)}`];
+  const range = `orders ${orders[0]}-${orders[orders.length - 1]}`;
+  return [['icomesh', 'icomesh uvMap'], ['sphere', 'SphereGeometry']].map(([name, title]) =>
+    `${where}: equirect uvs against ${title}, with the hand-over, ${range}, worst: ` +
+    `${worst[name].toFixed(1)}x (target >= 3x): ${verdict(worst[name] >= 3)}`);
 }
 
 // The three.js adapter's geometry against the raw build with its hand-over: what the adapter

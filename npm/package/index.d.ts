@@ -1,7 +1,7 @@
 /**
  * The library's largest subdivision level, 8460 (its counts fit 32 bits); set by init(). The
- * largest level a build fits in the module's 2 GiB of memory is lower: 719 flat, 1549 smooth,
- * 1079 equirect.
+ * largest level a build fits in the module's 2 GiB of memory is lower: 719 flat, 1549 smooth
+ * and equirect.
  */
 export declare let maxLevel: number;
 
@@ -42,8 +42,8 @@ export interface IcosphereOptions<
   radius?: number;
   /**
    * Parts each edge of a base face is cut into, for 20 · level² triangles: an integer from 1
-   * to the largest level that fits the module's memory, 719 flat, 1549 smooth and 1079
-   * equirect; default 1.
+   * to the largest level that fits the module's memory, 719 flat, 1549 smooth and equirect;
+   * default 1.
    */
   level?: number;
   /**
@@ -155,7 +155,7 @@ export declare function init(
  * Builds a sphere synchronously (after init()). Returns its counts and exactly the arrays named
  * in options.arrays (default all five). Throws before building: a TypeError for a wrong type or
  * an unknown option, a RangeError for a value out of range, each naming the option; a level
- * above the largest that fits the module's memory (719 flat, 1549 smooth, 1079 equirect) is a
+ * above the largest that fits the module's memory (719 flat, 1549 smooth and equirect) is a
  * RangeError that names that level.
  */
 export declare function createIcosphere<
@@ -181,14 +181,19 @@ export interface IcosphereSizes {
 }
 
 /**
- * The sizes of a build at { level, smooth } (defaults 1 and false), without building it; level
- * may be any from 1 to maxLevel, as these are counts, not memory.
+ * The sizes of a build at { level, smooth, mapping } (defaults 1, false and 'net'), without
+ * building it; level may be any from 1 to maxLevel, as these are counts, not memory. 'equirect'
+ * (smooth: leave smooth out or give true) counts its seam and pole copies exactly; it passes
+ * over the sphere's normals for that, holding only those by the seam meridian (a few MB at
+ * maxLevel) and taking a little over half the build's time (12 s at maxLevel).
  */
 export declare function icosphereSizes(options?: {
   /** An integer from 1 to maxLevel; default 1. */
   level?: number;
-  /** Default false. */
+  /** Default false, or true with mapping 'equirect'. */
   smooth?: boolean;
+  /** Default 'net'. */
+  mapping?: IcosphereMapping;
 }): IcosphereSizes;
 
 export {};

@@ -163,9 +163,10 @@ export async function init(source) {
   return loading;
 }
 
-function sizesOf(level, smooth) {
+function sizesOf(level, smooth, equirect) {
+  const at = wasm.icosphere_sizes(level, smooth, equirect); // may grow the memory: buffer after
   const [vertexCount, triangleCount, indexCount, peakBytes] =
-      new Float64Array(wasm.memory.buffer, wasm.icosphere_sizes(level, smooth), 4);
+      new Float64Array(wasm.memory.buffer, at, 4);
   return { vertexCount, triangleCount, indexCount, peakBytes };
 }
 
@@ -209,11 +210,11 @@ function checkChoice(caller, name, value, choices) {
 export function icosphereSizes(options = {}) {
   const caller = 'icosphereSizes';
   requireInit(caller);
-  checkKeys(caller, options, ['level', 'smooth']);
-  const { level = 1, smooth = false } = options;
+  checkKeys(caller, options, ['level', 'smooth', 'mapping']);
+  const { level = 1 } = options;
   checkLevel(caller, level, maxLevel, `an integer from 1 to ${maxLevel}`);
-  checkChoice(caller, 'smooth', smooth, [true, false]);
-  return sizesOf(level, smooth);
+  const { smooth, equirect } = checkMapping(caller, options);
+  return sizesOf(level, smooth, equirect);
 }
 
 function checkRadius(caller, radius) {
@@ -228,17 +229,21 @@ function checkRadius(caller, radius) {
   return radius32;
 }
 
-function checkOptions(caller, options) {
-  const { mapping = 'net' } = options;
+function checkMapping(caller, { mapping = 'net', smooth = mapping === 'equirect' }) {
   checkChoice(caller, 'mapping', mapping, ['net', 'equirect']);
   const equirect = mapping === 'equirect';
-  // Longitude and latitude go with the radial normals of shared vertices: smooth, always.
-  const { radius = 1, level = 1, smooth = equirect, arrays = arrayNames, up = 'z',
-          tOrigin = 'top', indexType = 'uint32' } = options;
   checkChoice(caller, 'smooth', smooth, [true, false]);
+  // Longitude and latitude go with the radial normals of shared vertices: smooth, always.
   if (equirect && !smooth) {
     throw new RangeError(`${caller}: mapping 'equirect' is smooth: give smooth true or leave it out`);
   }
+  return { mapping, smooth, equirect };
+}
+
+function checkOptions(caller, options) {
+  const { mapping, smooth, equirect } = checkMapping(caller, options);
+  const { radius = 1, level = 1, arrays = arrayNames, up = 'z', tOrigin = 'top',
+          indexType = 'uint32' } = options;
   const kind = equirect ? 'equirect' : smooth ? 'smooth' : 'flat';
   const others = (kind === 'flat' ? ['smooth'] : kind === 'smooth' ? ['flat'] : ['flat', 'smooth'])
       .map((k) => `${largest[k]} ${k}`).join(', ');

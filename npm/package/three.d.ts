@@ -11,7 +11,7 @@ export interface IcosphereGeometryOptions {
   radius?: number;
   /**
    * Parts each edge of a base face is cut into, for 20 · level² triangles (three.js's detail
-   * is level - 1): an integer from 1 to 719 flat, 1549 smooth or 1079 equirect; default 1.
+   * is level - 1): an integer from 1 to 719 flat, 1549 smooth or equirect; default 1.
    */
   level?: number;
   /** false (default): flat faces; true: smooth shading over shared vertices. */

@@ -2,6 +2,8 @@
 #include <icosphere/EquirectSphere.h>
 #include <icosphere/Icosphere.h>
 
+#include "AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -158,6 +160,31 @@ TEST_P(EquirectAtLevel, SizesAreTheBuildsCounts) {
     EXPECT_EQ(sizes.triangles, 20u * GetParam() * GetParam());
 }
 
+// The counts come from the signs of the normals alone, not from the mapping: every level to 60,
+// where the grid's points fall on the seam meridian or beside it every other level, and some far
+// larger ones. The peak is the heap the mapping holds at most, measured.
+TEST(EquirectSphere, SizesAreTheMappingsOwnAtEveryLevelTo60AndBeyond) {
+    std::vector<int> levels;
+    for (int level = 1; level <= 60; ++level) {
+        levels.push_back(level);
+    }
+    for (int level : {99, 128, 255, 256, 301, 512, 1000}) {
+        levels.push_back(level);
+    }
+    for (int level : levels) {
+        const BuildSizes sizes = equirectSizes(level);
+        const std::uint64_t before = liveHeapBytes();
+        startMeasuringHeap();
+        const EquirectSphere e(1.0f, level);
+        const std::uint64_t peak = peakHeapBytes() - before;
+        ASSERT_EQ(sizes.vertices, e.vertexCount()) << "level " << level;
+        EXPECT_EQ(sizes.indices, e.indexCount()) << "level " << level;
+        EXPECT_EQ(sizes.triangles, e.triangleCount()) << "level " << level;
+        EXPECT_EQ(sizes.peakBytes, peak) << "level " << level;
+        EXPECT_LE(sizes.peakBytes, equirectPeakBound(level)) << "level " << level;
+    }
+}
+
 TEST(EquirectSphere, SeamCopiesAreFew) {
     for (int level : {3, 50, 301}) {
         const EquirectSphere one(1.0f, level);
@@ -171,6 +198,9 @@ TEST(EquirectSphere, LevelBelowOneIsLevelOneAndAFlatBuildGivesNothing) {
     EXPECT_EQ(EquirectSphere(1.0f, 0).texCoords(), EquirectSphere(1.0f, 1).texCoords());
     EXPECT_EQ(equirectSizes(-3).vertices, equirectSizes(1).vertices);
     EXPECT_EQ(equirectSizes(maxSubdivision + 1).vertices, 0u);
+    EXPECT_EQ(equirectSizes(maxSubdivision + 1).peakBytes, 0u);
+    EXPECT_EQ(equirectPeakBound(maxSubdivision + 1), 0u);
+    EXPECT_EQ(equirectSizes(0).peakBytes, equirectSizes(1).peakBytes);
     const EquirectSphere flat(Icosphere(1.0f, 3, false));
     EXPECT_EQ(flat.vertexCount(), 0u);
     EXPECT_EQ(flat.indexCount(), 0u);

@@ -2,6 +2,7 @@
 // first implementation, before any optimisation; a change to the arithmetic, its order or the
 // emission order breaks them, so a faster build that keeps these green gives identical arrays.
 #include <icosphere/BuildInto.h>
+#include <icosphere/EquirectSphere.h>
 #include <icosphere/Icosphere.h>
 
 #include <gtest/gtest.h>
@@ -542,6 +543,79 @@ TEST_P(LevelHashes, RangesOfRowsMatchTheRecordedBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelHashes, ::testing::ValuesIn(levelHashes), levelName);
+
+// The equirectangular mapping, pinned as it was before it built through buildInto: the four
+// separate arrays (positions, normals, texture coordinates, indices) hashed as one, and the
+// interleaved array, which a mapping asked for without it leaves empty and the rest unchanged.
+struct EquirectHash {
+    int level;
+    float radius;
+    std::uint32_t vertexCount;
+    std::uint64_t separate;
+    std::uint64_t interleaved;
+};
+
+std::ostream& operator<<(std::ostream& out, const EquirectHash& build) {
+    return out << "equirect level " << build.level << " radius " << build.radius;
+}
+
+// clang-format off
+const EquirectHash equirectHashes[] = {
+    {1, 1.0f, 25u, 0x2f8faeccdeb98379ull, 0x9749fe8a274296f4ull},
+    {2, 1.0f, 70u, 0xaaa8701ef152aca7ull, 0xf2b48f13983e18e5ull},
+    {3, 1.0f, 139u, 0x52008e0b678496beull, 0xdea0fb73efe8f342ull},
+    {4, 1.0f, 220u, 0x1ef21324c0ec9a9cull, 0xc51a978358cd22c7ull},
+    {5, 1.0f, 325u, 0x3398ab2ff259a2afull, 0x0804d8221fe293c9ull},
+    {6, 1.0f, 458u, 0x08f44a80cb200ee7ull, 0xbcfad137975b1565ull},
+    {7, 1.0f, 610u, 0x7b61c67131da9c18ull, 0x83f813c5f5f3a5f6ull},
+    {8, 1.0f, 760u, 0x47d4546a0f71eb49ull, 0xf6bd463e087241f3ull},
+    {9, 1.0f, 967u, 0xc539c73f0f316c43ull, 0x8182ef9d786692b7ull},
+    {10, 1.0f, 1151u, 0x2f174609b3969ce4ull, 0x76b41eb43e4a3d34ull},
+    {11, 1.0f, 1399u, 0x0f2800c01cd7442dull, 0xa14c6ae8e07ed99eull},
+    {16, 1.0f, 2800u, 0x60f33b7fb4242a8eull, 0xf8c211dafc5e024dull},
+    {17, 1.0f, 3183u, 0x8bb6526032fe3bfeull, 0x12715421718c9d2cull},
+    {31, 1.0f, 10087u, 0x2eb5e572be770a70ull, 0x7e6cb5d41914d873ull},
+    {32, 1.0f, 10720u, 0xce827679f8e656f1ull, 0xbefe03ef1eb019fdull},
+    {33, 1.0f, 11441u, 0x34610c52da575004ull, 0xdfc9deaab078627eull},
+    {50, 1.0f, 25824u, 0xb6d2e61525795240ull, 0xb650e8f9f7032485ull},
+    {64, 1.0f, 41920u, 0x65707a06eb867501ull, 0x27dabb96c68b2d42ull},
+    {100, 1.0f, 101650u, 0xe1ac22a20364d8efull, 0xf20ca9f6b6615393ull},
+    {128, 1.0f, 165760u, 0xa0785c3798e1ec26ull, 0xa774860677e5d279ull},
+    {200, 1.0f, 403298u, 0xeaa5524b1ce04fb5ull, 0x836226a6b4703897ull},
+    {256, 1.0f, 659200u, 0x59b592a6184aa410ull, 0x878b1a6492fc37f4ull},
+    {257, 1.0f, 664845u, 0x287ae1c4bacb6a20ull, 0xfaf1eef413911a09ull},
+    {1, 2.5f, 25u, 0x171034ec4c38b2c5ull, 0x3f13c439d0230fcaull},
+    {7, 2.5f, 610u, 0xd408eaf447532796ull, 0xde2895a262cf9e84ull},
+    {50, 2.5f, 25824u, 0xd14e3f4d1d865292ull, 0x1a974fec1cead46dull},
+};
+// clang-format on
+
+std::uint64_t separateHash(const EquirectSphere& e) {
+    const std::uint64_t hashes[5] = {elementHash(e.positions()), elementHash(e.normals()),
+                                     elementHash(e.texCoords()), elementHash(e.indices()),
+                                     fnvStart};
+    return combined(hashes);
+}
+
+class EquirectHashes : public ::testing::TestWithParam<EquirectHash> {};
+
+TEST_P(EquirectHashes, MatchTheRecordedBytes) {
+    const EquirectHash& pinned = GetParam();
+    const EquirectSphere whole(pinned.radius, pinned.level);
+    EXPECT_EQ(whole.vertexCount(), pinned.vertexCount);
+    EXPECT_EQ(separateHash(whole), pinned.separate);
+    EXPECT_EQ(elementHash(whole.interleaved()), pinned.interleaved);
+    const EquirectSphere separate(pinned.radius, pinned.level, false);
+    EXPECT_EQ(separate.vertexCount(), pinned.vertexCount);
+    EXPECT_EQ(separateHash(separate), pinned.separate);
+    EXPECT_TRUE(separate.interleaved().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, EquirectHashes, ::testing::ValuesIn(equirectHashes),
+                         [](const auto& info) {
+                             return "Level" + std::to_string(info.param.level) +
+                                    (info.param.radius == 1.0f ? "" : "Radius2_5");
+                         });
 
 } // namespace
 

@@ -47,6 +47,37 @@ test('sizes known before the build are the build\'s own', () => {
   assert.equal(icosphereSizes({ level: maxLevel }).indexCount, 60 * maxLevel * maxLevel);
 });
 
+test('equirect sizes are the mapping\'s own counts, its copies included, and its peak', () => {
+  // Odd and even levels: at even ones grid points lie on the seam meridian itself.
+  for (const level of [1, 2, 7, 32, 33, 100]) {
+    const sizes = icosphereSizes({ level, mapping: 'equirect' });
+    assert.deepEqual(sizes, icosphereSizes({ level, smooth: true, mapping: 'equirect' }));
+    const sphere = createIcosphere({ level, mapping: 'equirect', arrays: [] });
+    assert.deepEqual([sizes.vertexCount, sizes.triangleCount, sizes.indexCount],
+                     [sphere.vertexCount, sphere.triangleCount, sphere.indexCount]);
+    assert.ok(sizes.vertexCount > icosphereSizes({ level, smooth: true }).vertexCount);
+    // Its arrays at least: 8 floats and the interleaved 8 a vertex, an index an index.
+    assert.ok(sizes.peakBytes >= sphere.vertexCount * 64 + sphere.indexCount * 4);
+  }
+  assert.throws(() => icosphereSizes({ mapping: 'equirect', smooth: false }),
+                /^RangeError: icosphereSizes: mapping 'equirect' is smooth: give smooth true or leave it out$/);
+  assert.throws(() => icosphereSizes({ mapping: 'uv' }),
+                /^RangeError: icosphereSizes: mapping must be 'net' or 'equirect', got 'uv'$/);
+});
+
+test('equirect sizes beyond what the module builds hold only a strip of the sphere', async () => {
+  const fresh = await freshModule();
+  await fresh.init();
+  const start = fresh.wasmMemoryBytes();
+  // 40 million vertices: a byte each would grow the memory by 40 MB.
+  const level = 2000;
+  const sizes = fresh.icosphereSizes({ level, mapping: 'equirect' });
+  assert.equal(sizes.indexCount, 60 * level * level);
+  const smooth = fresh.icosphereSizes({ level, smooth: true });
+  assert.ok(sizes.vertexCount > smooth.vertexCount && sizes.vertexCount < smooth.vertexCount + 8 * level + 8);
+  assert.ok(fresh.wasmMemoryBytes() - start < 4 << 20, `${fresh.wasmMemoryBytes() - start} bytes`);
+});
+
 test('arrays: typed, sized by the counts, only those asked for', () => {
   const lengths = { positions: 3, normals: 3, texCoords: 2, interleaved: 8 };
   const sphere = createIcosphere({ radius: 2.5, level: 4, smooth: true });
@@ -382,7 +413,8 @@ test('bad options throw, naming the option and what it accepts, and build nothin
   // The sizes reach the library's largest level, beyond what the module builds.
   assert.throws(() => icosphereSizes({ level: 0 }),
                 /^RangeError: icosphereSizes: level must be an integer from 1 to 8460, got 0$/);
-  assert.throws(() => icosphereSizes({ radius: 1 }), /icosphereSizes: unknown option "radius"/);
+  assert.throws(() => icosphereSizes({ radius: 1 }),
+                /icosphereSizes: unknown option "radius" \(accepted: level, smooth, mapping\)/);
 });
 
 // The native library's five arrays, written one after the other by native_arrays.

@@ -144,7 +144,11 @@ void wrong;
 const sizes: IcosphereSizes = icosphereSizes({ level: maxLevel, smooth: true });
 exactly<number>()(sizes.peakBytes + sizes.vertexCount + sizes.triangleCount + sizes.indexCount);
 icosphereSizes();
-// @ts-expect-error sizes take level and smooth only
+const equirectSizes: IcosphereSizes = icosphereSizes({ level: 3, smooth: true, mapping: 'equirect' });
+void equirectSizes;
+// @ts-expect-error mapping is 'net' or 'equirect'
+icosphereSizes({ level: 3, mapping: 'uv' });
+// @ts-expect-error sizes take level, smooth and mapping only
 icosphereSizes({ level: 3, radius: 1 });
 
 // The three.js adapter: a BufferGeometry, a Texture for it.

@@ -1,7 +1,7 @@
 // The geometry library as a WebAssembly module for the npm package. A net build goes straight
 // into arrays the module keeps between builds (grown only when a build needs more), only those
-// the caller asked for, in the frame asked; the JavaScript side copies them out. An
-// equirectangular sphere lives in the module's memory from its build until it is copied and
+// the caller asked for; the JavaScript side turns each into the frame asked and copies it out.
+// An equirectangular sphere lives in the module's memory from its build until it is copied and
 // released. No JavaScript glue from the toolchain: package/index.js loads the module itself.
 #include <icosphere/BuildInto.h>
 #include <icosphere/BuildSizes.h>
@@ -79,7 +79,7 @@ std::size_t alignedBytes(std::uint64_t elements) {
     return static_cast<std::size_t>((elements * 4 + 15) & ~std::uint64_t{15});
 }
 
-// One net build into the kept block: only the arrays `request` names, in its frame.
+// One net build into the kept block: only the arrays `request` names, in the library's frame.
 void buildNet(float radius, int level, bool smooth, int request) {
     if (!net.layout || net.layout->level() != level || net.layout->smooth() != smooth) {
         net.layout.reset();
@@ -108,9 +108,8 @@ void buildNet(float radius, int level, bool smooth, int request) {
         }
     }
     const auto floats = [](std::uint32_t* p) { return reinterpret_cast<float*>(p); };
-    icosphere::MeshBuffers out{floats(at[0]), floats(at[1]), floats(at[2]), floats(at[4]), at[3]};
-    out.yUp = (request & yUp) != 0;
-    out.tFromBottom = (request & tFromBottom) != 0;
+    const icosphere::MeshBuffers out{floats(at[0]), floats(at[1]), floats(at[2]), floats(at[4]),
+                                     at[3]};
     icosphere::buildInto(*net.layout, radius, 0, net.layout->rowCount(), out);
     handover = {address(at[0]),
                 address(at[1]),
@@ -161,7 +160,7 @@ icosphere_build(float radius, int level, int smooth, int request, int equirect) 
     currentEquirect.reset();
     if (equirect == 0) {
         buildNet(radius, level, smooth != 0, request);
-        frame = 0; // written in the frame asked for: nothing left to turn
+        frame = request;
         return &handover;
     }
     // The largest levels fit the memory only with nothing of the net's beside them.
@@ -180,20 +179,20 @@ icosphere_build(float radius, int level, int smooth, int request, int equirect) 
     return &handover;
 }
 
-// One array of the equirectangular sphere (its place in the handover) in the frame its build
-// asked for, changed in place just before the caller copies it: the sphere is released once its
-// arrays are copied, so nothing else ever sees them out of the library's frame. A net build has
-// written its arrays in their frame already and leaves nothing to do here. The pass is bound by
-// memory: level 200 flat, positions, normals and texture coordinates, about 3.5 ms beside a
-// 17 ms build (1.12x the build with its copy-out); one loop over all three, 64-bit swaps,
-// backward passes and cache-sized runs copied out one by one measured no faster.
+// One array of the last build (its place in the handover) in the frame its build asked for,
+// changed in place just before the caller copies it: the next build writes over a net's arrays
+// and an equirectangular sphere is released once copied, so nothing else ever sees them out of
+// the library's frame. The pass is bound by memory: level 200 flat, positions, normals and
+// texture coordinates, about 3.5 ms beside a 17 ms build (1.12x the build with its copy-out);
+// one loop over all three, 64-bit swaps, backward passes and cache-sized runs copied out one by
+// one measured no faster. Written in the build instead (a frame option of buildInto's vertex
+// writer), the frame took 0.9 KB of the module gzipped, the room its SIMD needs (CMakeLists.txt).
 __attribute__((export_name("icosphere_reframe"))) void icosphere_reframe(int array) {
-    if (frame == 0) {
-        return;
-    }
-    // The library hands its arrays out read-only; here they are the module's own, about to go.
-    float* a = array == 3 ? nullptr : const_cast<float*>(arrays.floats[array]->data());
-    const std::size_t n = arrays.floats[0]->size() / 3;
+    // The arrays are the module's own: their addresses are offsets into its memory.
+    const std::uint32_t addresses[5] = {handover.positions, handover.normals, handover.texCoords,
+                                        handover.indices, handover.interleaved};
+    float* a = reinterpret_cast<float*>(static_cast<std::uintptr_t>(addresses[array]));
+    const std::size_t n = handover.vertexCount;
     if ((frame & yUp) && (array == 0 || array == 1)) {
         turnToYUp(a, n, 3);
     }

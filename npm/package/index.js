@@ -280,8 +280,8 @@ export function createIcosphereAs({ caller, accepted, defaults, fixed, handOver 
   checkKeys(caller, options, accepted);
   const { radius, level, smooth, mapping, arrays, up, tOrigin, indexType } =
       checkOptions(caller, { ...defaults, ...options, ...fixed });
-  // Request bits (IcosphereWasm.cpp): the frame, then one bit an array. A net build writes the
-  // arrays in their frame; an equirectangular one turns each just before its copy.
+  // Request bits (IcosphereWasm.cpp): the frame, then one bit an array; the module builds only
+  // those arrays, and turns each into the frame just before its copy.
   const frame = (up === 'y' ? 1 : 0) | (tOrigin === 'bottom' ? 2 : 0);
   const request = arrays.reduce((bits, name) => bits | 4 << arrayNames.indexOf(name), frame);
   const at = wasm.icosphere_build(radius, level, smooth, request, mapping === 'equirect') >>> 2;

@@ -39,20 +39,12 @@ namespace icosphere {
 // I indices (BuildLayout::firstVertex, firstIndex): positions and normals 3 V floats, texCoords
 // 2 V floats, interleaved 8 V floats (the model's interleaved layout, 32 bytes a vertex:
 // position at byte 0, normal at 12, texture coordinate at 24), indices I.
-//
-// The frame the vertices go in: the model's own by default, or as a y-up renderer such as
-// three.js wants them, so that such a caller needs no pass of its own afterwards. yUp turns
-// positions and normals (x, y, z) -> (x, z, -y), the poles onto the y axis; tFromBottom gives
-// t -> 1 - t, t = 0 at the image's bottom row. Each is the model's value turned after it is
-// computed (a swap and a sign, 1.0f - t), the same bits as such a pass over the model's arrays.
 struct MeshBuffers {
     float* positions = nullptr;
     float* normals = nullptr;
     float* texCoords = nullptr;
     float* interleaved = nullptr;
     std::uint32_t* indices = nullptr;
-    bool yUp = false;
-    bool tFromBottom = false;
 };
 
 // Where every row of a build at one level goes. Made once per level (the radius changes nothing

@@ -25,22 +25,18 @@ class VertexWriter {
 public:
     explicit VertexWriter(const MeshBuffers& out)
         : position_(out.positions), normal_(out.normals), texCoord_(out.texCoords),
-          interleaved_(out.interleaved), yUp_(out.yUp), tFromBottom_(out.tFromBottom) {}
+          interleaved_(out.interleaved) {}
 
     void put(const VertexRecord& vertex) {
-        if (yUp_ || tFromBottom_) {
-            putInFrame(vertex, vertex.normal);
-            return;
+        if (interleaved_ != nullptr) {
+            std::memcpy(interleaved_, &vertex, sizeof vertex);
+            interleaved_ += 8;
         }
-        putRecord(vertex);
+        putSeparate(vertex.position, vertex.normal, vertex.texCoord);
     }
 
     // The vertex with its normal replaced by `normal`; each byte of the record is written once.
     void put(const VertexRecord& vertex, const Vec3& normal) {
-        if (yUp_ || tFromBottom_) {
-            putInFrame(vertex, normal);
-            return;
-        }
         if (interleaved_ != nullptr) {
             std::memcpy(interleaved_, &vertex.position, sizeof vertex.position);
             std::memcpy(interleaved_ + 3, &normal, sizeof normal);
@@ -63,22 +59,6 @@ public:
     }
 
 private:
-    void putRecord(const VertexRecord& vertex) {
-        if (interleaved_ != nullptr) {
-            std::memcpy(interleaved_, &vertex, sizeof vertex);
-            interleaved_ += 8;
-        }
-        putSeparate(vertex.position, vertex.normal, vertex.texCoord);
-    }
-
-    // The caller's frame (MeshBuffers): (x, y, z) -> (x, z, -y), t -> 1 - t.
-    void putInFrame(const VertexRecord& vertex, const Vec3& normal) {
-        const auto turned = [this](const Vec3& v) { return yUp_ ? Vec3{v.x, v.z, -v.y} : v; };
-        const Vec2& t = vertex.texCoord;
-        putRecord(
-            {turned(vertex.position), turned(normal), tFromBottom_ ? Vec2{t.x, 1.0f - t.y} : t});
-    }
-
     ICOSPHERE_ALWAYS_INLINE static void prefetchAhead(const float* array, std::size_t floats) {
         if (array != nullptr) {
             prefetchForWrite(reinterpret_cast<const char*>(array + floats));
@@ -104,8 +84,6 @@ private:
     float* normal_;
     float* texCoord_;
     float* interleaved_;
-    bool yUp_;
-    bool tFromBottom_;
 };
 
 // Prefetches the index lines `ahead` indices after `indices`, when indices are written.

@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -149,48 +148,6 @@ TEST_P(BuildIntoLevels, WritesOnlyItsRangeAndTheArraysAskedFor) {
         EXPECT_EQ(texCoords[texCoords.size() - 1 - g], unset);
         EXPECT_EQ(indices[g], 0xDEADBEEFu);
         EXPECT_EQ(indices[indices.size() - 1 - g], 0xDEADBEEFu);
-    }
-}
-
-// The frames a caller may ask for: the model's arrays with (x, y, z) -> (x, z, -y) in every
-// position and normal, t -> 1 - t in every texture coordinate, bit for bit; indices unchanged.
-TEST_P(BuildIntoLevels, FramesAreTheModelTurned) {
-    const auto [level, smooth] = GetParam();
-    const Icosphere sphere(1.5f, level, smooth);
-    const BuildLayout layout(level, smooth);
-    const struct { bool yUp, tFromBottom; } frames[] = {{true, false}, {false, true}, {true, true}};
-    for (const auto frame : frames) {
-        SCOPED_TRACE(std::string(frame.yUp ? "y up" : "z up") +
-                     (frame.tFromBottom ? ", t from bottom" : ", t from top"));
-        // In the model's layouts, at `stride`: xyz triples at `xyz`, t at `t` (either < 0: none).
-        const auto turned = [&](const FloatArray& model, std::size_t stride,
-                                std::initializer_list<std::size_t> xyz, int t) {
-            std::vector<float> out(model.begin(), model.end());
-            for (std::size_t v = 0; v < out.size(); v += stride) {
-                for (const std::size_t at : xyz) {
-                    if (frame.yUp) {
-                        out[v + at + 1] = model[v + at + 2];
-                        out[v + at + 2] = -model[v + at + 1];
-                    }
-                }
-                if (t >= 0 && frame.tFromBottom) {
-                    out[v + static_cast<std::size_t>(t)] =
-                        1.0f - model[v + static_cast<std::size_t>(t)];
-                }
-            }
-            return out;
-        };
-        WholeBuffers out(layout);
-        MeshBuffers buffers = out.of(layout, 0);
-        buffers.yUp = frame.yUp;
-        buffers.tFromBottom = frame.tFromBottom;
-        buildInto(layout, 1.5f, 0, layout.rowCount(), buffers);
-        EXPECT_TRUE(sameElements(out.positions, turned(sphere.positions(), 3, {0}, -1)));
-        EXPECT_TRUE(sameElements(out.normals, turned(sphere.normals(), 3, {0}, -1)));
-        EXPECT_TRUE(sameElements(out.texCoords, turned(sphere.texCoords(), 2, {}, 1)));
-        EXPECT_TRUE(sameElements(out.interleaved, turned(sphere.interleaved(), 8, {0, 3}, 7)));
-        EXPECT_EQ(out.indices,
-                  std::vector<std::uint32_t>(sphere.indices().begin(), sphere.indices().end()));
     }
 }
 

@@ -7,6 +7,9 @@
 #include <icosphere/BuildSizes.h>
 #include <icosphere/EquirectSphere.h>
 
+#include <emscripten/emmalloc.h>
+#include <emscripten/heap.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -15,6 +18,26 @@ namespace {
 
 // The equirectangular sphere of the last build, until it is released.
 std::unique_ptr<icosphere::EquirectSphere> currentEquirect;
+
+// emmalloc takes a block that fits no free region from the end of the memory, whole, beside any
+// free memory there: what a release frees at the end is handed back first, to be taken again.
+// The trim gives it back through sbrk(-n), which this toolchain's sbrk refuses (emscripten
+// 3.1.6): the break is moved back here by what the trim took off the heap, unless sbrk did.
+void trimHeap() {
+    std::uintptr_t* brk = emscripten_get_sbrk_ptr();
+    const std::uintptr_t end = *brk;
+    const std::size_t heap = emmalloc_dynamic_heap_size();
+    if (emmalloc_trim(0) && *brk == end) {
+        *brk = end - (heap - emmalloc_dynamic_heap_size());
+    }
+}
+
+void releaseEquirect() {
+    if (currentEquirect) {
+        currentEquirect.reset();
+        trimHeap();
+    }
+}
 
 // Its five arrays in the handover's order (no float array at 3, the indices').
 struct CurrentArrays {
@@ -59,8 +82,8 @@ int frame = 0;
 
 // The net's arrays, kept from build to build in one block that holds exactly what the largest
 // build asked for, and the layout of the last level built (a smooth one holds edge tables).
-// Grown by a free, then one allocation, with nothing else placed after the block in between:
-// the block never sits beside an old copy of itself, so no build holds more than its peak.
+// Released whole before it grows or an equirectangular build, so the block never sits beside an
+// old copy of itself and no build holds more than its peak.
 struct NetBuffers {
     std::unique_ptr<unsigned char[]> block;
     std::size_t capacity = 0;
@@ -70,13 +93,16 @@ struct NetBuffers {
         layout.reset();
         block.reset();
         capacity = 0;
+        trimHeap();
     }
 };
 NetBuffers net;
 
-// Four bytes an element, each array starting on a 16-byte boundary.
+// Four bytes an element, each array starting on a cache line (emmalloc's blocks start on 8
+// bytes: an interleaved vertex would straddle two lines every other time).
+constexpr std::size_t line = 64;
 std::size_t alignedBytes(std::uint64_t elements) {
-    return static_cast<std::size_t>((elements * 4 + 15) & ~std::uint64_t{15});
+    return static_cast<std::size_t>((elements * 4 + (line - 1)) & ~std::uint64_t{line - 1});
 }
 
 // One net build into the kept block: only the arrays `request` names, in the library's frame.
@@ -95,12 +121,13 @@ void buildNet(float radius, int level, bool smooth, int request) {
     }
     if (bytes > net.capacity) {
         net.release();
-        net.block.reset(new unsigned char[bytes]);
+        net.block.reset(new unsigned char[bytes + line]);
         net.capacity = bytes;
         net.layout = std::make_unique<icosphere::BuildLayout>(level, smooth);
     }
     std::uint32_t* at[5] = {};
-    unsigned char* next = net.block.get();
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(net.block.get());
+    auto* next = reinterpret_cast<unsigned char*>((start + (line - 1)) & ~std::uintptr_t{line - 1});
     for (int i = 0; i < 5; ++i) {
         if (request & (positions << i)) {
             at[i] = reinterpret_cast<std::uint32_t*>(next);
@@ -157,7 +184,7 @@ extern "C" {
 // `equirect` maps a smooth build (smooth is then taken as true) to longitude and latitude.
 __attribute__((export_name("icosphere_build"))) const Handover*
 icosphere_build(float radius, int level, int smooth, int request, int equirect) {
-    currentEquirect.reset();
+    releaseEquirect();
     if (equirect == 0) {
         buildNet(radius, level, smooth != 0, request);
         frame = request;
@@ -248,7 +275,7 @@ __attribute__((export_name("icosphere_radius_range"))) const float* icosphere_ra
 
 // The net's arrays stay for the next build; an equirectangular sphere goes.
 __attribute__((export_name("icosphere_release"))) void icosphere_release() {
-    currentEquirect.reset();
+    releaseEquirect();
 }
 
 } // extern "C"

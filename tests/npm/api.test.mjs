@@ -95,6 +95,18 @@ test('10,000 builds leave the module memory where it was after the first', async
   assert.equal(fresh.wasmMemoryBytes(), after);
 });
 
+test('a larger build takes the memory of the smaller one before it, not memory beside it', async () => {
+  // Levels 100, then 141 (twice the vertices) in a module of its own; the memory grows in
+  // steps of up to a fifth more than asked for.
+  const fresh = await freshModule();
+  await fresh.init();
+  fresh.createIcosphere({ level: 100 });
+  fresh.createIcosphere({ level: 141 });
+  const { peakBytes } = icosphereSizes({ level: 141 });
+  assert.ok(fresh.wasmMemoryBytes() < 1.25 * peakBytes + (1 << 20),
+            `${fresh.wasmMemoryBytes()} bytes of memory for a build of at most ${peakBytes}`);
+});
+
 // Builds one after another in one module, which keeps its arrays between them: larger, then
 // smaller, the same level flat after smooth, fewer arrays and others. Each gives the library's.
 const arrayNames = ['positions', 'normals', 'texCoords', 'indices', 'interleaved'];

@@ -98,11 +98,9 @@ struct NetBuffers {
 };
 NetBuffers net;
 
-// Four bytes an element, each array starting on a cache line (emmalloc's blocks start on 8
-// bytes: an interleaved vertex would straddle two lines every other time).
-constexpr std::size_t line = 64;
-std::size_t alignedBytes(std::uint64_t elements) {
-    return static_cast<std::size_t>((elements * 4 + (line - 1)) & ~std::uint64_t{line - 1});
+// Four bytes an element, floats and indices alike.
+std::size_t bytesOf(std::uint64_t elements) {
+    return static_cast<std::size_t>(elements * 4);
 }
 
 // One net build into the kept block: only the arrays `request` names, in the library's frame.
@@ -112,26 +110,25 @@ void buildNet(float radius, int level, bool smooth, int request) {
         net.layout = std::make_unique<icosphere::BuildLayout>(level, smooth);
     }
     const icosphere::BuildSizes sizes = net.layout->sizes();
-    // Elements a vertex (an index for the indices), in the handover's order.
+    // The elements of each array, in the handover's order.
     const std::uint64_t counts[5] = {3 * sizes.vertices, 3 * sizes.vertices, 2 * sizes.vertices,
                                      sizes.indices, 8 * sizes.vertices};
     std::size_t bytes = 0;
     for (int i = 0; i < 5; ++i) {
-        bytes += (request & (positions << i)) ? alignedBytes(counts[i]) : 0;
+        bytes += (request & (positions << i)) ? bytesOf(counts[i]) : 0;
     }
     if (bytes > net.capacity) {
         net.release();
-        net.block.reset(new unsigned char[bytes + line]);
+        net.block.reset(new unsigned char[bytes]);
         net.capacity = bytes;
         net.layout = std::make_unique<icosphere::BuildLayout>(level, smooth);
     }
     std::uint32_t* at[5] = {};
-    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(net.block.get());
-    auto* next = reinterpret_cast<unsigned char*>((start + (line - 1)) & ~std::uintptr_t{line - 1});
+    unsigned char* next = net.block.get();
     for (int i = 0; i < 5; ++i) {
         if (request & (positions << i)) {
             at[i] = reinterpret_cast<std::uint32_t*>(next);
-            next += alignedBytes(counts[i]);
+            next += bytesOf(counts[i]);
         }
     }
     const auto floats = [](std::uint32_t* p) { return reinterpret_cast<float*>(p); };

@@ -39,7 +39,8 @@ void releaseEquirect() {
     }
 }
 
-// Its five arrays in the handover's order (no float array at 3, the indices').
+// The equirectangular sphere's five arrays in the handover's order (no float array at 3, the
+// indices').
 struct CurrentArrays {
     const icosphere::FloatArray* floats[5];
     const icosphere::IndexArray* indices;

@@ -1,9 +1,14 @@
-// The geometry library as a WebAssembly module for the npm package: one sphere at a time lives
-// in the module's memory, from a build until the JavaScript side has copied what it wants and
-// released it. No JavaScript glue from the toolchain: package/index.js loads the module itself.
+// The geometry library as a WebAssembly module for the npm package. A net build goes straight
+// into arrays the module keeps between builds (grown only when a build needs more), only those
+// the caller asked for; the JavaScript side turns each into the frame asked and copies it out.
+// An equirectangular sphere lives in the module's memory from its build until it is copied and
+// released. No JavaScript glue from the toolchain: package/index.js loads the module itself.
+#include <icosphere/BuildInto.h>
 #include <icosphere/BuildSizes.h>
 #include <icosphere/EquirectSphere.h>
-#include <icosphere/Icosphere.h>
+
+#include <emscripten/emmalloc.h>
+#include <emscripten/heap.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -11,11 +16,31 @@
 
 namespace {
 
-// The sphere of the last build: the net's (an Icosphere) or the equirectangular one.
-std::unique_ptr<icosphere::Icosphere> current;
+// The equirectangular sphere of the last build, until it is released.
 std::unique_ptr<icosphere::EquirectSphere> currentEquirect;
 
-// The current sphere's five arrays in the handover's order (no float array at 3, the indices').
+// emmalloc takes a block that fits no free region from the end of the memory, whole, beside any
+// free memory there: what a release frees at the end is handed back first, to be taken again.
+// The trim gives it back through sbrk(-n), which this toolchain's sbrk refuses (emscripten
+// 3.1.6): the break is moved back here by what the trim took off the heap, unless sbrk did.
+void trimHeap() {
+    std::uintptr_t* brk = emscripten_get_sbrk_ptr();
+    const std::uintptr_t end = *brk;
+    const std::size_t heap = emmalloc_dynamic_heap_size();
+    if (emmalloc_trim(0) && *brk == end) {
+        *brk = end - (heap - emmalloc_dynamic_heap_size());
+    }
+}
+
+void releaseEquirect() {
+    if (currentEquirect) {
+        currentEquirect.reset();
+        trimHeap();
+    }
+}
+
+// The equirectangular sphere's five arrays in the handover's order (no float array at 3, the
+// indices').
 struct CurrentArrays {
     const icosphere::FloatArray* floats[5];
     const icosphere::IndexArray* indices;
@@ -43,14 +68,82 @@ std::uint32_t address(const void* p) {
     return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p));
 }
 
-// The frame the caller asks for (package/index.js sets the same bits), kept for
-// icosphere_reframe.
-enum Frame : int {
+// What the caller asks for (package/index.js sets the same bits): the frame, kept for
+// icosphere_reframe, and the arrays, one bit each from 4 up in the handover's order.
+enum Request : int {
     yUp = 1,         // (x, y, z) -> (x, z, -y): three.js's frame, the poles on its y axis
     tFromBottom = 2, // t -> 1 - t: v = 0 at the image's bottom row, as a flipped texture has it
-    interleaved = 4  // the interleaved array is asked for (an equirectangular build skips it else)
+    positions = 4,
+    normals = 8,
+    texCoords = 16,
+    indices = 32,
+    interleaved = 64 // (an equirectangular build skips it when not asked for)
 };
 int frame = 0;
+
+// The net's arrays, kept from build to build in one block that holds exactly what the largest
+// build asked for, and the layout of the last level built (a smooth one holds edge tables).
+// Released whole before it grows or an equirectangular build, so the block never sits beside an
+// old copy of itself and no build holds more than its peak.
+struct NetBuffers {
+    std::unique_ptr<unsigned char[]> block;
+    std::size_t capacity = 0;
+    std::unique_ptr<icosphere::BuildLayout> layout;
+
+    void release() {
+        layout.reset();
+        block.reset();
+        capacity = 0;
+        trimHeap();
+    }
+};
+NetBuffers net;
+
+// Four bytes an element, floats and indices alike.
+std::size_t bytesOf(std::uint64_t elements) {
+    return static_cast<std::size_t>(elements * 4);
+}
+
+// One net build into the kept block: only the arrays `request` names, in the library's frame.
+void buildNet(float radius, int level, bool smooth, int request) {
+    if (!net.layout || net.layout->level() != level || net.layout->smooth() != smooth) {
+        net.layout.reset();
+        net.layout = std::make_unique<icosphere::BuildLayout>(level, smooth);
+    }
+    const icosphere::BuildSizes sizes = net.layout->sizes();
+    // The elements of each array, in the handover's order.
+    const std::uint64_t counts[5] = {3 * sizes.vertices, 3 * sizes.vertices, 2 * sizes.vertices,
+                                     sizes.indices, 8 * sizes.vertices};
+    std::size_t bytes = 0;
+    for (int i = 0; i < 5; ++i) {
+        bytes += (request & (positions << i)) ? bytesOf(counts[i]) : 0;
+    }
+    if (bytes > net.capacity) {
+        net.release();
+        net.block.reset(new unsigned char[bytes]);
+        net.capacity = bytes;
+        net.layout = std::make_unique<icosphere::BuildLayout>(level, smooth);
+    }
+    std::uint32_t* at[5] = {};
+    unsigned char* next = net.block.get();
+    for (int i = 0; i < 5; ++i) {
+        if (request & (positions << i)) {
+            at[i] = reinterpret_cast<std::uint32_t*>(next);
+            next += bytesOf(counts[i]);
+        }
+    }
+    const auto floats = [](std::uint32_t* p) { return reinterpret_cast<float*>(p); };
+    const icosphere::MeshBuffers out{floats(at[0]), floats(at[1]), floats(at[2]), floats(at[4]),
+                                     at[3]};
+    icosphere::buildInto(*net.layout, radius, 0, net.layout->rowCount(), out);
+    handover = {address(at[0]),
+                address(at[1]),
+                address(at[2]),
+                address(at[3]),
+                address(at[4]),
+                static_cast<std::uint32_t>(sizes.vertices),
+                static_cast<std::uint32_t>(sizes.indices)};
+}
 
 // Every stride-th triple from xyz: (x, y, z) -> (x, z, -y). A quarter turn about x is a swap
 // and a sign, exact in any precision. These two loops are kept out of line: one copy of each
@@ -74,21 +167,22 @@ __attribute__((noinline)) void flipT(float* t, std::size_t count, std::size_t st
 
 extern "C" {
 
-// The previous sphere is released first, so a run of builds never holds two at once. The
-// options are checked by the caller (package/index.js); `request` holds Frame bits. `equirect`
-// maps a smooth build (smooth is then taken as true) to longitude and latitude.
+// The previous equirectangular sphere is released first, so a run of builds never holds two at
+// once. The options are checked by the caller (package/index.js); `request` holds Request bits.
+// `equirect` maps a smooth build (smooth is then taken as true) to longitude and latitude.
 __attribute__((export_name("icosphere_build"))) const Handover*
 icosphere_build(float radius, int level, int smooth, int request, int equirect) {
-    current.reset();
-    currentEquirect.reset();
-    if (equirect != 0) {
-        currentEquirect = std::make_unique<icosphere::EquirectSphere>(radius, level,
-                                                                      (request & interleaved) != 0);
-        arrays = arraysOf(*currentEquirect);
-    } else {
-        current = std::make_unique<icosphere::Icosphere>(radius, level, smooth != 0);
-        arrays = arraysOf(*current);
+    releaseEquirect();
+    if (equirect == 0) {
+        buildNet(radius, level, smooth != 0, request);
+        frame = request;
+        return &handover;
     }
+    // The largest levels fit the memory only with nothing of the net's beside them.
+    net.release();
+    currentEquirect =
+        std::make_unique<icosphere::EquirectSphere>(radius, level, (request & interleaved) != 0);
+    arrays = arraysOf(*currentEquirect);
     frame = request;
     handover = {address(arrays.floats[0]->data()),
                 address(arrays.floats[1]->data()),
@@ -100,16 +194,20 @@ icosphere_build(float radius, int level, int smooth, int request, int equirect) 
     return &handover;
 }
 
-// One array of the current sphere (its place in the handover) in the frame its build asked for,
-// changed in place just before the caller copies it: the sphere is released once its arrays are
-// copied, so nothing else ever sees them out of the library's frame. The pass is bound by
-// memory: level 200 flat, positions, normals and texture coordinates, about 3.5 ms beside a
-// 17 ms build (1.12x the build with its copy-out); one loop over all three, 64-bit swaps,
-// backward passes and cache-sized runs copied out one by one measured no faster.
+// One array of the last build (its place in the handover) in the frame its build asked for,
+// changed in place just before the caller copies it: the next build writes over a net's arrays
+// and an equirectangular sphere is released once copied, so nothing else ever sees them out of
+// the library's frame. The pass is bound by memory: level 200 flat, positions, normals and
+// texture coordinates, about 3.5 ms beside a 17 ms build (1.12x the build with its copy-out);
+// one loop over all three, 64-bit swaps, backward passes and cache-sized runs copied out one by
+// one measured no faster. Written in the build instead (a frame option of buildInto's vertex
+// writer), the frame took 0.9 KB of the module gzipped, the room its SIMD needs (CMakeLists.txt).
 __attribute__((export_name("icosphere_reframe"))) void icosphere_reframe(int array) {
-    // The library hands its arrays out read-only; here they are the module's own, about to go.
-    float* a = array == 3 ? nullptr : const_cast<float*>(arrays.floats[array]->data());
-    const std::size_t n = arrays.floats[0]->size() / 3;
+    // The arrays are the module's own: their addresses are offsets into its memory.
+    const std::uint32_t addresses[5] = {handover.positions, handover.normals, handover.texCoords,
+                                        handover.indices, handover.interleaved};
+    float* a = reinterpret_cast<float*>(static_cast<std::uintptr_t>(addresses[array]));
+    const std::size_t n = handover.vertexCount;
     if ((frame & yUp) && (array == 0 || array == 1)) {
         turnToYUp(a, n, 3);
     }
@@ -165,9 +263,9 @@ __attribute__((export_name("icosphere_radius_range"))) const float* icosphere_ra
     return range;
 }
 
+// The net's arrays stay for the next build; an equirectangular sphere goes.
 __attribute__((export_name("icosphere_release"))) void icosphere_release() {
-    current.reset();
-    currentEquirect.reset();
+    releaseEquirect();
 }
 
 } // extern "C"

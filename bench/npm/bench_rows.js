@@ -2,10 +2,12 @@
 // in both): ours against three.js and icomesh, and the three.js adapter against the raw build.
 // Each row runs its contenders in alternating rounds (a round runs each once, in turn, for at
 // least 20 ms of repeated builds) and gives medians with their ranges. Our time is split into the
-// build alone and the hand-over: copying out the positions, normals, texture coordinates and
-// indices, what three.js also gives (plus our index).
+// build alone and the hand-over: the module builds the positions, normals, texture coordinates
+// and indices (what three.js also gives, plus our index) into its own memory, then copies them
+// out, one slice each.
 
 const handedOver = ['positions', 'normals', 'texCoords', 'indices'];
+export const allArrays = [...handedOver, 'interleaved'];
 let sink = null; // keeps every result reachable until the next, so no build is optimised away
 
 // The timing of one place: `collect` runs a full collection (gc where exposed), `pageFaults`
@@ -78,8 +80,10 @@ export const pad = (text, width) => String(text).padEnd(width);
 export const verdict = (met) => (met ? 'met' : 'MISSED');
 export const factor = (theirs, ours) => (theirs.median / ours.median).toFixed(1);
 
-export function oursBuild(ours, level, smooth) {
-  return () => ours.createIcosphere({ level, smooth, arrays: [] });
+// The build alone: `arrays` built in the module's memory, none copied out.
+const buildAlone = { caller: 'build alone', accepted: ['level', 'smooth', 'arrays'], handOver: false };
+export function oursBuild(ours, level, smooth, arrays = handedOver) {
+  return () => ours.createIcosphereAs(buildAlone, { level, smooth, arrays });
 }
 export function oursWhole(ours, level, smooth) {
   return () => ours.createIcosphere({ level, smooth, arrays: handedOver });

@@ -16,8 +16,8 @@ import { gzipSync } from 'node:zlib';
 
 import { chromiumFlags } from '../../testing/browser/chromium_flags.mjs';
 import { startServer } from '../../web/serve.mjs';
-import { makeBench, median, ms, oursBuild, oursWhole, pad, speedRows, threeTables, verdict }
-  from './bench_rows.js';
+import { allArrays, makeBench, median, ms, oursBuild, oursWhole, pad, speedRows, threeTables,
+         verdict } from './bench_rows.js';
 
 const benchDir = dirname(fileURLToPath(import.meta.url));
 // Freed blocks stay in glibc's heap, never handed back and faulted in afresh (as the native
@@ -127,14 +127,17 @@ function nativeWarmMs(nativeWarm, level, smooth) {
 }
 
 // Our build alone against the native one's, in alternating rounds; returns the target line.
+// Both build all five arrays: the module into its own memory (none copied out), the native
+// library into one model's (setSubdivision).
 function nativeTable(bench, ours, nativeWarm) {
   say('WebAssembly build alone against the native library, warm (setSubdivision on one model), ' +
-      'alternating rounds');
+      'alternating rounds; both build all five arrays (positions, normals, texCoords, indices, ' +
+      'interleaved)');
   say(`${pad('row', 24)}${pad('wasm build ms', 24)}${pad('native warm ms', 24)}wasm / native`);
   let worst = 0;
   for (const smooth of [false, true]) {
     for (const level of [10, 50, 100, 200]) {
-      const build = oursBuild(ours, level, smooth);
+      const build = oursBuild(ours, level, smooth, allArrays);
       const count = bench.repetitions(build);
       const wasm = [], native = [];
       for (let round = 0; round < bench.rounds; ++round) {
@@ -150,7 +153,7 @@ function nativeTable(bench, ours, nativeWarm) {
   }
   say('');
   return `node: build alone against native warm, worst row: ${worst.toFixed(2)}x ` +
-         `(target <= 1.5x): ${verdict(worst <= 1.5)}`;
+         `(target <= 1.3x): ${verdict(worst <= 1.3)}`;
 }
 
 // The rows in Debian's chromium, headless: the page served from the scratch folder, its lines

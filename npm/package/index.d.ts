@@ -57,8 +57,8 @@ export interface IcosphereOptions<
    */
   mapping?: IcosphereMapping;
   /**
-   * The arrays to copy out, default all five; only these are copied and only these are on the
-   * result. A literal list types the result exactly, with no `as const`.
+   * The arrays to build and copy out, default all five; only these are built and copied, and
+   * only these are on the result. A literal list types the result exactly, with no `as const`.
    */
   arrays?: Names;
   /**

@@ -276,16 +276,19 @@ export function createIcosphere(options = {}) {
   return createIcosphereAs(plain, options);
 }
 
-// createIcosphere for the three.js adapter (not in the typed API): errors name `caller`; the
-// options `accepted` go over `defaults` and under `fixed`.
-export function createIcosphereAs({ caller, accepted, defaults, fixed }, options = {}) {
+// createIcosphere for the three.js adapter and the benchmark (not in the typed API): errors name
+// `caller`; the options `accepted` go over `defaults` and under `fixed`; `handOver` false builds
+// the arrays asked for and copies none out.
+export function createIcosphereAs({ caller, accepted, defaults, fixed, handOver = true },
+                                  options = {}) {
   requireInit(caller);
   checkKeys(caller, options, accepted);
   const { radius, level, smooth, mapping, arrays, up, tOrigin, indexType } =
       checkOptions(caller, { ...defaults, ...options, ...fixed });
-  // Frame bits (IcosphereWasm.cpp): each array is turned just before its copy.
+  // Request bits (IcosphereWasm.cpp): the frame, then one bit an array; the module builds only
+  // those arrays, and turns each into the frame just before its copy.
   const frame = (up === 'y' ? 1 : 0) | (tOrigin === 'bottom' ? 2 : 0);
-  const request = frame | (arrays.includes('interleaved') ? 4 : 0);
+  const request = arrays.reduce((bits, name) => bits | 4 << arrayNames.indexOf(name), frame);
   const at = wasm.icosphere_build(radius, level, smooth, request, mapping === 'equirect') >>> 2;
   // Read after the build: a build that grew the memory has replaced the old buffer.
   const words = new Uint32Array(wasm.memory.buffer);
@@ -294,8 +297,8 @@ export function createIcosphereAs({ caller, accepted, defaults, fixed }, options
   const [vertexCount, indexCount] = words.subarray(at + 5, at + 7);
   const sphere = { radius, level, smooth, mapping, vertexCount, indexCount,
                    triangleCount: indexCount / 3 };
-  // Each array once: the module turns an array in place as it is copied.
-  for (const name of new Set(arrays)) {
+  // Each array once, one copy each.
+  for (const name of handOver ? new Set(arrays) : []) {
     const i = arrayNames.indexOf(name);
     const start = words[at + i] >>> 2;
     if (frame) {

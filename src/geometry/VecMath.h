@@ -47,7 +47,11 @@ inline Vec3 faceNormal(const Vec3& p1, const Vec3& p2, const Vec3& p3) {
     if (crossInRange(len)) {
         return unitCross(w, len);
     }
-    return faceNormalAtAnyScale(p1, p2, p3);
+    // Copied out by member: returned straight, the call's result slot is also where the common
+    // path above stores its three floats, which WebAssembly then reads back as one 64-bit load,
+    // too early for the stores to forward. wasm flat build 17.6 -> 15.0 ms at level 200 (7 rounds)
+    const Vec3 n = faceNormalAtAnyScale(p1, p2, p3);
+    return {n.x, n.y, n.z};
 }
 
 inline Vec3 projectToRadius(const Vec3& p, float radius) {

@@ -105,7 +105,7 @@ test('the arrays belong to the caller: later builds and memory growth leave them
   assert.notEqual(first.interleaved.buffer.byteLength, 0);
   // A much larger build grows the module's memory, which replaces (detaches) its old buffer.
   const before = wasmMemoryBytes();
-  createIcosphere({ level: 120, smooth: true, arrays: [] });
+  createIcosphere({ level: 120, smooth: true, arrays: ['indices'] });
   createIcosphere({ level: 3, radius: 7 });
   assert.ok(wasmMemoryBytes() > before);
   assert.deepEqual(first.interleaved, kept);
@@ -124,6 +124,54 @@ test('10,000 builds leave the module memory where it was after the first', async
     fresh.createIcosphere({ level: 1 + (i % 12), smooth: i % 2 === 0, radius: 1 + i });
   }
   assert.equal(fresh.wasmMemoryBytes(), after);
+});
+
+test('a larger build takes the memory of the smaller one before it, not memory beside it', async () => {
+  // Levels 100, then 141 (twice the vertices) in a module of its own; the memory grows in
+  // steps of up to a fifth more than asked for.
+  const fresh = await freshModule();
+  await fresh.init();
+  fresh.createIcosphere({ level: 100 });
+  fresh.createIcosphere({ level: 141 });
+  const { peakBytes } = icosphereSizes({ level: 141 });
+  assert.ok(fresh.wasmMemoryBytes() < 1.25 * peakBytes + (1 << 20),
+            `${fresh.wasmMemoryBytes()} bytes of memory for a build of at most ${peakBytes}`);
+});
+
+// Builds one after another in one module, which keeps its arrays between them: larger, then
+// smaller, the same level flat after smooth, fewer arrays and others. Each gives the library's.
+const arrayNames = ['positions', 'normals', 'texCoords', 'indices', 'interleaved'];
+const keptSteps = [
+  [50, true, arrayNames],
+  [3, false, ['interleaved']],
+  [7, true, ['indices', 'texCoords']],
+  [7, false, ['normals', 'indices']],
+  [60, false, ['positions']],
+  [2, true, arrayNames],
+];
+test('builds after builds of other sizes and arrays give the library\'s arrays', async () => {
+  const fresh = await freshModule();
+  await fresh.init();
+  // Nothing asked for, nothing built: not even the largest flat level takes memory.
+  const memory = fresh.wasmMemoryBytes();
+  assert.equal(fresh.createIcosphere({ level: 719, arrays: [] }).vertexCount, 60 * 719 * 719);
+  assert.equal(fresh.wasmMemoryBytes(), memory);
+  for (const [level, smooth, arrays] of keptSteps) {
+    const sphere = fresh.createIcosphere({ radius: 2.5, level, smooth, arrays });
+    const native = nativeArrays(2.5, level, smooth);
+    const vertices = sphere.vertexCount;
+    let at = 0;
+    for (const [i, name] of arrayNames.entries()) {
+      const bytes = 4 * (i === 3 ? sphere.indexCount : vertices * [3, 3, 2, 0, 8][i]);
+      const what = `${name}, level ${level} ${smooth ? 'smooth' : 'flat'}`;
+      assert.equal(sphere[name] === undefined, !arrays.includes(name), what);
+      if (arrays.includes(name)) {
+        assert.ok(Buffer.from(sphere[name].buffer).equals(native.subarray(at, at + bytes)), what);
+      }
+      at += bytes;
+    }
+    assert.equal(at, native.length);
+  }
 });
 
 // The module, served from 127.0.0.1 as a web host would, beside a page and a missing file.

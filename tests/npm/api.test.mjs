@@ -104,8 +104,9 @@ test('the arrays belong to the caller: later builds and memory growth leave them
   const kept = first.interleaved.slice();
   assert.notEqual(first.interleaved.buffer.byteLength, 0);
   // A much larger build grows the module's memory, which replaces (detaches) its old buffer.
+  // A level whose 60 n² indices alone outgrow the memory as earlier tests left it.
   const before = wasmMemoryBytes();
-  createIcosphere({ level: 120, smooth: true, arrays: ['indices'] });
+  createIcosphere({ level: Math.ceil(Math.sqrt(before / 240)) + 1, arrays: ['indices'] });
   createIcosphere({ level: 3, radius: 7 });
   assert.ok(wasmMemoryBytes() > before);
   assert.deepEqual(first.interleaved, kept);

@@ -1,5 +1,6 @@
 #include "ByteSink.h"
 
+#include "FileCalls.h"
 #include "MessageText.h"
 
 #include <unistd.h>
@@ -15,6 +16,12 @@ constexpr std::size_t kBuffer = std::size_t{1} << 20;
 constexpr std::size_t kDirectWrite = std::size_t{64} << 10;
 // Large blocks are written in slices, so that progress moves during the export's longest writes.
 constexpr std::size_t kSlice = std::size_t{64} << 20;
+
+// Writeback is started for every 8 MiB written, up to a 64 KiB boundary, so that a page the next
+// write still fills is not written twice: a level-400 flat .ply took 144 ms from spawn to exit
+// against 178 ms when the sync before the rename wrote all 349 MB itself (the bare write 72 ms).
+constexpr std::uint64_t kWriteBackStep = std::uint64_t{8} << 20;
+constexpr std::uint64_t kWriteBackAlign = std::uint64_t{64} << 10;
 
 // A progress line is on the terminal without its end: a message must start on a line of its own.
 bool progressLineOpen = false;
@@ -68,8 +75,9 @@ void Progress::endOpenLine() {
 // and the texture in one of 18,186, where glibc's own buffer (a 1 MiB setvbuf without a buffer
 // was ignored) gave 57,344 + 612 and 16,384 + 1,802; the meshes' megabyte chunks bypass the
 // buffer either way.
-ByteSink::ByteSink(std::FILE* stream, Progress* progress)
-    : stream_(stream), progress_(progress), buffer_(new unsigned char[kBuffer]) {}
+ByteSink::ByteSink(std::FILE* stream, Progress* progress, WriteBack writeBack)
+    : stream_(stream), progress_(progress), buffer_(new unsigned char[kBuffer]),
+      writeBehind_(writeBack == WriteBack::behindTheWrites) {}
 
 // Nothing of the sink's buffer may stay behind: the stream is the caller's again.
 ByteSink::~ByteSink() {
@@ -135,6 +143,33 @@ void ByteSink::writeDirect(const unsigned char* bytes, std::size_t size, bool co
         if (counted) {
             advance(count);
         }
+        writeBehind(descriptor, count);
+    }
+}
+
+// `count` bytes were just written; starts the writeback of a step's worth behind them. The file's
+// offset is asked once, before the first: the stream may have written before the sink.
+void ByteSink::writeBehind(int descriptor, std::uint64_t count) {
+    if (!writeBehind_) {
+        return;
+    }
+    if (!positionKnown_) {
+        const off_t end = lseek(descriptor, 0, SEEK_CUR);
+        if (end < 0) {
+            writeBehind_ = false;
+            return;
+        }
+        positionKnown_ = true;
+        position_ = static_cast<std::uint64_t>(end) - count;
+        writtenBackTo_ = position_ & ~(kWriteBackAlign - 1);
+    }
+    position_ += count;
+    const std::uint64_t to = position_ & ~(kWriteBackAlign - 1);
+    if (to - writtenBackTo_ >= kWriteBackStep) {
+        // Refused (not Linux, or a file system without it), it is not asked for again: the sync
+        // then writes everything, as it would have anyway.
+        writeBehind_ = startWriteBack(descriptor, writtenBackTo_, to - writtenBackTo_);
+        writtenBackTo_ = to;
     }
 }
 

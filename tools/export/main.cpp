@@ -230,6 +230,13 @@ bool filesDistinct(const ExportOptions& options, const OutputFile& mesh,
     return true;
 }
 
+// A file that is synced before it takes its name is written back as it is written; a device or
+// FIFO written directly is never synced.
+ByteSink::WriteBack writeBackOf(const OutputFile& file) {
+    return file.direct() ? ByteSink::WriteBack::whenTheSystemChooses
+                         : ByteSink::WriteBack::behindTheWrites;
+}
+
 // A small file written whole; false with the message when it cannot be.
 bool writeWhole(OutputFile& file, const void* data, std::size_t size, std::string& error) {
     ByteSink out(file.stream(), nullptr);
@@ -314,7 +321,7 @@ int exportStream(const ExportOptions& options) {
     const BuiltSphere built(options);
     const MeshSource& source = built.source();
     progress.setTotal(streamBytes(source, options.format));
-    ByteSink out(mesh.stream(), &progress);
+    ByteSink out(mesh.stream(), &progress, writeBackOf(mesh));
     writeMesh(out, source, options, textured ? (obj ? material : texture).name : std::string());
     if (!out.finish()) {
         return report(cannotWrite(options.output, std::strerror(out.error())), 1);
@@ -346,7 +353,7 @@ int exportGlb(const ExportOptions& options) {
     const MeshSource& source = built.source();
     const std::string json = gltfJson(source, {}, png.size());
     progress.setTotal(glbBytes(source, json, png.size()));
-    ByteSink out(file.stream(), &progress);
+    ByteSink out(file.stream(), &progress, writeBackOf(file));
     if (!writeGlb(out, source, json, png)) {
         return report("level " + std::to_string(options.level) +
                           " is too large for a .glb, whose length field is 32-bit",
@@ -401,7 +408,7 @@ int exportGltf(const ExportOptions& options) {
     const BuiltSphere built(options);
     const MeshSource& source = built.source();
     progress.setTotal(gltfBufferBytes(source));
-    ByteSink binOut(bin.stream(), &progress);
+    ByteSink binOut(bin.stream(), &progress, writeBackOf(bin));
     writeGltfBuffer(binOut, source);
     if (!binOut.finish()) {
         return report(cannotWrite(bin.path(), std::strerror(binOut.error())), 1);

@@ -1,5 +1,7 @@
 #include "MeshSource.h"
 
+#include "UsableCores.h"
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
@@ -16,18 +18,39 @@ using icosphere::MeshBuffers;
 
 namespace {
 
-// Rows are computed into buffers of about this size: as large as the writers' own chunks, so
-// that the data stays in cache between the two. A row larger than that is computed whole (a
-// flat row at the largest level is 1.6 MB).
+// Rows are computed into buffers of about this size (a row larger than that is computed whole:
+// a flat row at the largest level is 1.6 MB). Half as large, the ring held 2.6 MB less (6.1 MiB
+// resident at its peak against 8.7) but level-400 flat took 8 % longer.
 constexpr std::uint64_t kRunBytes = std::uint64_t{1} << 20;
 
-// The end of the run of rows from `first`: as many as fit in kRunBytes at `bytesPerItem` of
-// what `start(row)` counts, and at least one.
+// The passes a writer takes are limited by the writer beyond 4 threads (8 gave level-400 flat
+// .ply 134 ms against 121 ms); the bounds, folded as they come, by the computing alone, in runs
+// small enough that twice the threads hold less than the writing passes do.
+constexpr unsigned kMostWritingThreads = 4;
+constexpr unsigned kMostBoundsThreads = 8;
+constexpr std::uint64_t kBoundsRunBytes = std::uint64_t{256} << 10;
+
+// How a pass runs: the bytes a counted item takes in a run's buffer and the bytes a run takes
+// beyond them, about how large a run is, on how many threads at most.
+struct Pass {
+    std::uint64_t bytesPerItem;
+    std::size_t extra;
+    std::uint64_t runBytes;
+    unsigned mostThreads;
+};
+
+Pass writingPass(std::uint64_t bytesPerItem) {
+    return {bytesPerItem, 0, kRunBytes, kMostWritingThreads};
+}
+
+// The end of the run of rows from `first`: as many as fit in the pass's run at its bytes per
+// item of what `start(row)` counts, and at least one.
 template <typename Start>
-std::uint32_t endOfRun(const BuildLayout& layout, std::uint32_t first, std::uint64_t bytesPerItem,
+std::uint32_t endOfRun(const BuildLayout& layout, std::uint32_t first, const Pass& pass,
                        const Start& start) {
     std::uint32_t end = first + 1;
-    while (end < layout.rowCount() && (start(end + 1) - start(first)) * bytesPerItem <= kRunBytes) {
+    while (end < layout.rowCount() &&
+           (start(end + 1) - start(first)) * pass.bytesPerItem <= pass.runBytes) {
         ++end;
     }
     return end;
@@ -51,30 +74,38 @@ const icosphere::FloatArray& arrayOf(const Sphere& sphere, VertexField field) {
                                              : sphere.texCoords();
 }
 
-// How many threads compute rows ahead of the one writing them: the writer keeps one core.
-unsigned computeThreads() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return std::min(4u, cores > 1 ? cores - 1 : 1u);
+// How many threads compute rows ahead of the one taking them: one a core this process may use,
+// up to `most`, and none on one core. On two cores two threads beside the writer beat one
+// (level-400 flat .ply 114 ms against 146 ms): the writer waits on the disk as often as it runs.
+unsigned computeThreads(unsigned most) {
+    const unsigned cores = usableCores();
+    return cores > 1 ? std::min(most, cores) : 0;
 }
 
 // Hands the runs of rows over in order, `take(bytes, size)`, each made by
-// `compute(first, end, to)`, which returns the size it made at `to`: at most `bytesPerItem` a
-// counted item (a vertex or a triangle's index, as `start(row)` counts them) and `extra` more.
+// `compute(first, end, to)`, which returns the size it made at `to`: at most the pass's bytes a
+// counted item (a vertex or a triangle's index, as `start(row)` counts them) and its extra.
 // A few threads compute the runs ahead of the taker into a ring of buffers, each run once and
 // independently of the others (buildInto is pure), so the output is the same bytes as computed
 // in order; the ring bounds the memory at a few megabytes. Computed on 4 threads beside the
 // writer, a level-400 flat .glb took 0.13 s against 0.31 s on one (the write alone 0.07 s).
 template <typename Start, typename Compute, typename Take>
-void forEachRunInOrder(const BuildLayout& layout, std::uint64_t bytesPerItem, const Start& start,
-                       const Compute& compute, const Take& take, std::size_t extra = 0) {
+void forEachRunInOrder(const BuildLayout& layout, const Pass& pass, const Start& start,
+                       const Compute& compute, const Take& take) {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;
     for (std::uint32_t first = 0; first < layout.rowCount();) {
-        const std::uint32_t end = endOfRun(layout, first, bytesPerItem, start);
+        const std::uint32_t end = endOfRun(layout, first, pass, start);
         runs.emplace_back(first, end);
         first = end;
     }
-    const unsigned threads = runs.size() > 1 ? computeThreads() : 0;
+    const unsigned threads = runs.size() > 1 ? computeThreads(pass.mostThreads) : 0;
     const std::size_t slots = threads + 1;
+    // Every slot is made once, as large as the largest run, here: grown run by run, a vector
+    // doubled past it (10 MB of ring at level 200 against 5), each in its own thread's heap.
+    std::uint64_t largest = 0;
+    for (const auto& [first, end] : runs) {
+        largest = std::max(largest, start(end) - start(first));
+    }
     struct Slot {
         std::vector<std::uint64_t> data; // words, so that floats and indices are aligned
         std::size_t size = 0;
@@ -82,10 +113,10 @@ void forEachRunInOrder(const BuildLayout& layout, std::uint64_t bytesPerItem, co
         bool ready = false;
     };
     std::vector<Slot> ring(slots);
+    for (Slot& slot : ring) {
+        slot.data.resize((largest * pass.bytesPerItem + pass.extra + 7) / 8);
+    }
     const auto computeRun = [&](std::size_t r, Slot& slot) {
-        const std::uint64_t items = start(runs[r].second) - start(runs[r].first);
-        const std::size_t words = (items * bytesPerItem + extra + 7) / 8;
-        slot.data.resize(std::max(slot.data.size(), words));
         slot.size = compute(runs[r].first, runs[r].second, slot.data.data());
     };
     const auto bytesOf = [](const Slot& slot) {
@@ -235,7 +266,7 @@ MeshSource MeshSource::streamed(float radius, int level, bool smooth) {
         const std::size_t itemBytes = floatsPerVertex(field) * sizeof(float);
         const std::size_t bytes = make != nullptr ? recordBytes : itemBytes;
         forEachRunInOrder(
-            *layout, std::max(bytes, itemBytes),
+            *layout, writingPass(std::max(bytes, itemBytes)),
             [&](std::uint32_t row) { return layout->firstVertex(row); },
             [&](std::uint32_t first, std::uint32_t end, void* to) {
                 auto* vertices = static_cast<float*>(to);
@@ -254,7 +285,7 @@ MeshSource MeshSource::streamed(float radius, int level, bool smooth) {
         const std::size_t bytes = make != nullptr ? recordBytes : itemBytes;
         // Counted in indices, three to a triangle.
         forEachRunInOrder(
-            *layout, (std::max(bytes, itemBytes) + 2) / 3,
+            *layout, writingPass((std::max(bytes, itemBytes) + 2) / 3),
             [&](std::uint32_t row) { return layout->firstIndex(row); },
             [&](std::uint32_t first, std::uint32_t end, void* to) {
                 MeshBuffers out;
@@ -272,7 +303,8 @@ MeshSource MeshSource::streamed(float radius, int level, bool smooth) {
     source.bounds_ = [layout, radius](float* low, float* high) {
         emptyBounds(low, high);
         forEachRunInOrder(
-            *layout, 3 * sizeof(float), [&](std::uint32_t row) { return layout->firstVertex(row); },
+            *layout, {3 * sizeof(float), sizeof(float[6]), kBoundsRunBytes, kMostBoundsThreads},
+            [&](std::uint32_t row) { return layout->firstVertex(row); },
             [&](std::uint32_t first, std::uint32_t end, void* to) {
                 auto* positions = static_cast<float*>(to);
                 icosphere::buildInto(*layout, radius, first, end,
@@ -289,8 +321,7 @@ MeshSource MeshSource::streamed(float radius, int level, bool smooth) {
                 std::memcpy(bounds, run, sizeof bounds);
                 widenBounds(bounds, 1, low, high);
                 widenBounds(bounds + 3, 1, low, high);
-            },
-            6 * sizeof(float));
+            });
     };
     return source;
 }

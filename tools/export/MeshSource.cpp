@@ -107,20 +107,23 @@ void forEachRunInOrder(const BuildLayout& layout, const Pass& pass, const Start&
         largest = std::max(largest, start(end) - start(first));
     }
     struct Slot {
-        std::vector<std::uint64_t> data; // words, so that floats and indices are aligned
+        // Words, so that floats and indices are aligned; left as they come (every byte handed
+        // over is computed first): zeroed, the ring cost a memset of 5 MB a pass
+        // (level-200 smooth .ply 16.0 ms against 20.0 ms).
+        std::unique_ptr<std::uint64_t[]> data;
         std::size_t size = 0;
         std::size_t run = 0;
         bool ready = false;
     };
     std::vector<Slot> ring(slots);
     for (Slot& slot : ring) {
-        slot.data.resize((largest * pass.bytesPerItem + pass.extra + 7) / 8);
+        slot.data.reset(new std::uint64_t[(largest * pass.bytesPerItem + pass.extra + 7) / 8]);
     }
     const auto computeRun = [&](std::size_t r, Slot& slot) {
-        slot.size = compute(runs[r].first, runs[r].second, slot.data.data());
+        slot.size = compute(runs[r].first, runs[r].second, slot.data.get());
     };
     const auto bytesOf = [](const Slot& slot) {
-        return reinterpret_cast<const unsigned char*>(slot.data.data());
+        return reinterpret_cast<const unsigned char*>(slot.data.get());
     };
     if (threads == 0) {
         for (std::size_t r = 0; r < runs.size(); ++r) {

@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -22,6 +25,73 @@ constexpr std::size_t kSlice = std::size_t{64} << 20;
 // against 178 ms when the sync before the rename wrote all 349 MB itself (the bare write 72 ms).
 constexpr std::uint64_t kWriteBackStep = std::uint64_t{8} << 20;
 constexpr std::uint64_t kWriteBackAlign = std::uint64_t{64} << 10;
+
+} // namespace
+
+// Asks for the writeback of the bytes up to where the sink has written on a thread of its own:
+// the request writes the pages out itself, and in the writer's thread it made the writes of a
+// level-400 flat .ply take 83-104 ms against 69 ms without it.
+class WriteBehind {
+public:
+    WriteBehind(int descriptor, std::uint64_t from)
+        : descriptor_(descriptor), from_(from), to_(from), thread_([this] { run(); }) {}
+    // What is not yet asked for is left to the sync.
+    ~WriteBehind() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        changed_.notify_one();
+        thread_.join();
+    }
+    WriteBehind(const WriteBehind&) = delete;
+    WriteBehind& operator=(const WriteBehind&) = delete;
+
+    // The bytes before `to` are written; false once the system has refused a request.
+    bool upTo(std::uint64_t to) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (refused_) {
+                return false;
+            }
+            to_ = to;
+        }
+        changed_.notify_one();
+        return true;
+    }
+
+private:
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return done_ || to_ > from_; });
+            if (done_) {
+                return;
+            }
+            const std::uint64_t from = from_;
+            const std::uint64_t to = to_;
+            lock.unlock();
+            const bool started = startWriteBack(descriptor_, from, to - from);
+            lock.lock();
+            from_ = to;
+            refused_ = !started;
+            if (refused_) {
+                return;
+            }
+        }
+    }
+
+    const int descriptor_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::uint64_t from_; // asked for up to here
+    std::uint64_t to_;   // written up to here
+    bool done_ = false;
+    bool refused_ = false;
+    std::thread thread_; // last: starts once the rest is made
+};
+
+namespace {
 
 // A progress line is on the terminal without its end: a message must start on a line of its own.
 bool progressLineOpen = false;
@@ -82,10 +152,13 @@ ByteSink::ByteSink(std::FILE* stream, Progress* progress, WriteBack writeBack)
 // Nothing of the sink's buffer may stay behind: the stream is the caller's again.
 ByteSink::~ByteSink() {
     flushBuffer();
+    behind_.reset();
 }
 
 bool ByteSink::finish() {
     flushBuffer();
+    // No thread of the sink's outlives the writing: signals held from here on must find none.
+    behind_.reset();
     if (error_ == 0 && progress_ != nullptr) {
         progress_->finish();
     }
@@ -166,9 +239,12 @@ void ByteSink::writeBehind(int descriptor, std::uint64_t count) {
     position_ += count;
     const std::uint64_t to = position_ & ~(kWriteBackAlign - 1);
     if (to - writtenBackTo_ >= kWriteBackStep) {
+        if (behind_ == nullptr) {
+            behind_.reset(new WriteBehind(descriptor, writtenBackTo_));
+        }
         // Refused (not Linux, or a file system without it), it is not asked for again: the sync
         // then writes everything, as it would have anyway.
-        writeBehind_ = startWriteBack(descriptor, writtenBackTo_, to - writtenBackTo_);
+        writeBehind_ = behind_->upTo(to);
         writtenBackTo_ = to;
     }
 }

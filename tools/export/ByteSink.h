@@ -31,11 +31,13 @@ private:
     bool showing_ = false;
 };
 
+class WriteBehind;
+
 class ByteSink {
 public:
     // When the system writes what the sink wrote to the disk: when it chooses, or (for a file
-    // synced before it is put in place) behind the writes, a few megabytes at a time, so that the
-    // sync finds little left to write.
+    // synced before it is put in place) behind the writes, a few megabytes at a time, asked for
+    // on a thread of the sink's, so that the sync finds little left to write.
     enum class WriteBack { whenTheSystemChooses, behindTheWrites };
 
     // `progress` may be null. Small writes gather in a buffer of a megabyte, the sink's own;
@@ -50,8 +52,9 @@ public:
 
     void write(const void* data, std::size_t size);
     void write(const std::string& text) { write(text.data(), text.size()); }
-    // Writes what is left in the buffer, then shows the progress complete; false with error()
-    // set when a write failed, and the progress is then not shown complete.
+    // Writes what is left in the buffer and ends the thread that asks for writeback, then shows
+    // the progress complete; false with error() set when a write failed, and the progress is
+    // then not shown complete.
     bool finish();
     bool ok() const { return error_ == 0; }
     int error() const { return error_; } // errno of the first failed write, or 0
@@ -71,6 +74,7 @@ private:
     int error_ = 0;
     bool writeBehind_;
     bool positionKnown_ = false;
-    std::uint64_t position_ = 0;      // the file offset after the sink's last write
-    std::uint64_t writtenBackTo_ = 0; // writeback has been started for the bytes before it
+    std::uint64_t position_ = 0;          // the file offset after the sink's last write
+    std::uint64_t writtenBackTo_ = 0;     // writeback has been asked for the bytes before it
+    std::unique_ptr<WriteBehind> behind_; // the thread that asks, from the first step on
 };

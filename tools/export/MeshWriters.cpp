@@ -145,23 +145,35 @@ std::string plyHeader(const MeshSource& mesh, const std::string& textureFile) {
 }
 
 // One interleaved vertex as PLY's record: position and normal in the frame, t from the bottom.
-// `to` may be `from` itself (the records are made where the source computed the vertices): the
-// vertex is read whole before its record is written, value by value, as the turned one must be
-// (built on the stack and stored as a block, every record waited for its own stores: 2.0x the
-// floor against 1.55x at level 200 flat).
+// `to` may be `from` itself (the records are made where the source computed the vertices): each
+// value is read before its place is written. The library's frame is copied as it lies (in place,
+// it lies there already): built value by value, as the turned one must be, its records took 1.9x
+// as long (level 400 flat: 72 ms against 38 ms). The turned values go straight into the record,
+// one by one: built on the stack and stored as a block, every record waited for its own stores
+// (store forwarding fails): 2.0x the floor against 1.55x at level 200 flat; read as a block
+// and stored as an array, 33 ms against 25 ms for 9.6 million.
 void plyVertex(const float* from, MeshFrame frame, unsigned char* to) {
-    float vertex[kFloatsPerVertex];
-    std::memcpy(vertex, from, sizeof vertex);
-    float position[3];
-    float normal[3];
-    inFrame(vertex, frame, position);
-    inFrame(vertex + 3, frame, normal);
-    const float record[kFloatsPerVertex] = {
-        position[0], position[1], position[2], normal[0],
-        normal[1],   normal[2],   vertex[6],   1.0f - vertex[kFloatsPerVertex - 1]};
-    for (std::size_t i = 0; i < kFloatsPerVertex; ++i) {
-        std::memcpy(to + i * sizeof(float), &record[i], sizeof(float));
+    const auto put = [to](std::size_t index, float value) {
+        std::memcpy(to + index * sizeof(float), &value, sizeof value);
+    };
+    if (frame == MeshFrame::zUp) {
+        if (to != reinterpret_cast<const unsigned char*>(from)) {
+            std::memcpy(to, from, kVertexBytes - sizeof(float));
+        }
+    } else {
+        float position[3];
+        float normal[3];
+        inFrame(from, frame, position);
+        inFrame(from + 3, frame, normal);
+        put(0, position[0]);
+        put(1, position[1]);
+        put(2, position[2]);
+        put(3, normal[0]);
+        put(4, normal[1]);
+        put(5, normal[2]);
+        put(6, from[6]);
     }
+    put(7, 1.0f - from[kFloatsPerVertex - 1]);
 }
 
 // PLY's records are made by the threads that compute the sphere, each in its run's own memory,

@@ -74,6 +74,33 @@ const icosphere::FloatArray& arrayOf(const Sphere& sphere, VertexField field) {
                                              : sphere.texCoords();
 }
 
+// The ring's buffers, kept from one pass of a source to the next (its passes run one at a time),
+// so that their pages are faulted in once an export rather than once a pass: level-200 smooth
+// .ply took 29.0 ms of processor time against 33.8 ms, with 1,604 page faults against 2,710.
+class RingBuffers {
+public:
+    // `count` buffers of at least `words` words each; those beyond them are given back.
+    std::vector<std::uint64_t*> get(std::size_t count, std::size_t words) {
+        buffers_.resize(count);
+        words_.resize(count, 0);
+        std::vector<std::uint64_t*> got;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (words_[i] < words) {
+                // Left as they come (every byte handed over is computed first): zeroed, the ring
+                // cost a memset of 5 MB a pass (level-200 smooth .ply 16.0 ms against 20.0 ms).
+                buffers_[i].reset(new std::uint64_t[words]);
+                words_[i] = words;
+            }
+            got.push_back(buffers_[i].get());
+        }
+        return got;
+    }
+
+private:
+    std::vector<std::unique_ptr<std::uint64_t[]>> buffers_;
+    std::vector<std::size_t> words_;
+};
+
 // How many threads compute rows ahead of the one taking them: one a core this process may use,
 // up to `most`, and none on one core. On two cores two threads beside the writer beat one
 // (level-400 flat .ply 114 ms against 146 ms): the writer waits on the disk as often as it runs.
@@ -91,7 +118,7 @@ unsigned computeThreads(unsigned most) {
 // writer, a level-400 flat .glb took 0.13 s against 0.31 s on one (the write alone 0.07 s).
 template <typename Start, typename Compute, typename Take>
 void forEachRunInOrder(const BuildLayout& layout, const Pass& pass, const Start& start,
-                       const Compute& compute, const Take& take) {
+                       const Compute& compute, const Take& take, RingBuffers& buffers) {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;
     for (std::uint32_t first = 0; first < layout.rowCount();) {
         const std::uint32_t end = endOfRun(layout, first, pass, start);
@@ -100,30 +127,29 @@ void forEachRunInOrder(const BuildLayout& layout, const Pass& pass, const Start&
     }
     const unsigned threads = runs.size() > 1 ? computeThreads(pass.mostThreads) : 0;
     const std::size_t slots = threads + 1;
-    // Every slot is made once, as large as the largest run, here: grown run by run, a vector
-    // doubled past it (10 MB of ring at level 200 against 5), each in its own thread's heap.
+    // Every slot is as large as the largest run, made here: grown run by run, a vector doubled
+    // past it (10 MB of ring at level 200 against 5), each in its own thread's heap.
     std::uint64_t largest = 0;
     for (const auto& [first, end] : runs) {
         largest = std::max(largest, start(end) - start(first));
     }
     struct Slot {
-        // Words, so that floats and indices are aligned; left as they come (every byte handed
-        // over is computed first): zeroed, the ring cost a memset of 5 MB a pass
-        // (level-200 smooth .ply 16.0 ms against 20.0 ms).
-        std::unique_ptr<std::uint64_t[]> data;
+        std::uint64_t* data; // words, so that floats and indices are aligned
         std::size_t size = 0;
         std::size_t run = 0;
         bool ready = false;
     };
     std::vector<Slot> ring(slots);
-    for (Slot& slot : ring) {
-        slot.data.reset(new std::uint64_t[(largest * pass.bytesPerItem + pass.extra + 7) / 8]);
+    const std::vector<std::uint64_t*> memory =
+        buffers.get(slots, (largest * pass.bytesPerItem + pass.extra + 7) / 8);
+    for (std::size_t i = 0; i < slots; ++i) {
+        ring[i].data = memory[i];
     }
     const auto computeRun = [&](std::size_t r, Slot& slot) {
-        slot.size = compute(runs[r].first, runs[r].second, slot.data.get());
+        slot.size = compute(runs[r].first, runs[r].second, slot.data);
     };
     const auto bytesOf = [](const Slot& slot) {
-        return reinterpret_cast<const unsigned char*>(slot.data.get());
+        return reinterpret_cast<const unsigned char*>(slot.data);
     };
     if (threads == 0) {
         for (std::size_t r = 0; r < runs.size(); ++r) {
@@ -259,13 +285,14 @@ MeshSource MeshSource::of(const EquirectSphere& sphere, int level) {
 MeshSource MeshSource::streamed(float radius, int level, bool smooth) {
     // Shared by the passes; the layout is only read once made.
     const auto layout = std::make_shared<const BuildLayout>(level, smooth);
+    const auto buffers = std::make_shared<RingBuffers>();
     MeshSource source;
     source.level_ = layout->level();
     source.smooth_ = smooth;
     source.vertexCount_ = layout->firstVertex(layout->rowCount());
     source.indexCount_ = layout->firstIndex(layout->rowCount());
-    source.vertices_ = [layout, radius](VertexField field, std::size_t recordBytes,
-                                        const VertexRecords* make, const ByteRun& take) {
+    source.vertices_ = [layout, radius, buffers](VertexField field, std::size_t recordBytes,
+                                                 const VertexRecords* make, const ByteRun& take) {
         const std::size_t itemBytes = floatsPerVertex(field) * sizeof(float);
         const std::size_t bytes = make != nullptr ? recordBytes : itemBytes;
         forEachRunInOrder(
@@ -280,10 +307,11 @@ MeshSource MeshSource::streamed(float radius, int level, bool smooth) {
                 }
                 return count * bytes;
             },
-            take);
+            take, *buffers);
     };
-    source.triangles_ = [layout, radius](std::size_t recordBytes, const TriangleRecords* make,
-                                         const ByteRun& take) {
+    source.triangles_ = [layout, radius, buffers](std::size_t recordBytes,
+                                                  const TriangleRecords* make,
+                                                  const ByteRun& take) {
         const std::size_t itemBytes = 3 * sizeof(std::uint32_t);
         const std::size_t bytes = make != nullptr ? recordBytes : itemBytes;
         // Counted in indices, three to a triangle.
@@ -300,10 +328,10 @@ MeshSource MeshSource::streamed(float radius, int level, bool smooth) {
                 }
                 return count * bytes;
             },
-            take);
+            take, *buffers);
     };
     // Each thread bounds the runs it computes; the runs' bounds are folded in order.
-    source.bounds_ = [layout, radius](float* low, float* high) {
+    source.bounds_ = [layout, radius, buffers](float* low, float* high) {
         emptyBounds(low, high);
         forEachRunInOrder(
             *layout, {3 * sizeof(float), sizeof(float[6]), kBoundsRunBytes, kMostBoundsThreads},
@@ -324,7 +352,8 @@ MeshSource MeshSource::streamed(float radius, int level, bool smooth) {
                 std::memcpy(bounds, run, sizeof bounds);
                 widenBounds(bounds, 1, low, high);
                 widenBounds(bounds + 3, 1, low, high);
-            });
+            },
+            *buffers);
     };
     return source;
 }

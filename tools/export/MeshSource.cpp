@@ -134,7 +134,7 @@ void forEachRunInOrder(const BuildLayout& layout, const Pass& pass, const Start&
         largest = std::max(largest, start(end) - start(first));
     }
     struct Slot {
-        std::uint64_t* data; // words, so that floats and indices are aligned
+        std::uint64_t* data = nullptr; // words, so that floats and indices are aligned
         std::size_t size = 0;
         std::size_t run = 0;
         bool ready = false;

@@ -88,6 +88,7 @@ public:
             if (words_[i] < words) {
                 // Left as they come (every byte handed over is computed first): zeroed, the ring
                 // cost a memset of 5 MB a pass (level-200 smooth .ply 16.0 ms against 20.0 ms).
+                buffers_[i].reset(); // given back first, never two held for one slot
                 buffers_[i].reset(new std::uint64_t[words]);
                 words_[i] = words;
             }

@@ -318,13 +318,16 @@ int exportStream(const ExportOptions& options) {
         }
     }
     Progress progress("writing " + options.output);
-    const BuiltSphere built(options);
-    const MeshSource& source = built.source();
-    progress.setTotal(streamBytes(source, options.format));
-    ByteSink out(mesh.stream(), &progress, writeBackOf(mesh));
-    writeMesh(out, source, options, textured ? (obj ? material : texture).name : std::string());
-    if (!out.finish()) {
-        return report(cannotWrite(options.output, std::strerror(out.error())), 1);
+    // The sphere's buffers and the sink's are given back before the files beside it are written.
+    {
+        const BuiltSphere built(options);
+        const MeshSource& source = built.source();
+        progress.setTotal(streamBytes(source, options.format));
+        ByteSink out(mesh.stream(), &progress, writeBackOf(mesh));
+        writeMesh(out, source, options, textured ? (obj ? material : texture).name : std::string());
+        if (!out.finish()) {
+            return report(cannotWrite(options.output, std::strerror(out.error())), 1);
+        }
     }
     std::string error;
     std::vector<OutputFile*> files;
@@ -405,16 +408,20 @@ int exportGltf(const ExportOptions& options) {
     }
     // Started before the build, so that the second counts from the start of the export.
     Progress progress("writing " + options.output);
-    const BuiltSphere built(options);
-    const MeshSource& source = built.source();
-    progress.setTotal(gltfBufferBytes(source));
-    ByteSink binOut(bin.stream(), &progress, writeBackOf(bin));
-    writeGltfBuffer(binOut, source);
-    if (!binOut.finish()) {
-        return report(cannotWrite(bin.path(), std::strerror(binOut.error())), 1);
+    std::string json;
+    // The JSON first, as a .glb has it (its bounds take a pass of their own), and the sphere's
+    // buffers and the sink's given back before the other files are written.
+    {
+        const BuiltSphere built(options);
+        const MeshSource& source = built.source();
+        json = gltfJson(source, {buffer.name, textured ? texture.name : std::string()}, png.size());
+        progress.setTotal(gltfBufferBytes(source));
+        ByteSink binOut(bin.stream(), &progress, writeBackOf(bin));
+        writeGltfBuffer(binOut, source);
+        if (!binOut.finish()) {
+            return report(cannotWrite(bin.path(), std::strerror(binOut.error())), 1);
+        }
     }
-    const std::string json =
-        gltfJson(source, {buffer.name, textured ? texture.name : std::string()}, png.size());
     if ((textured && !writeWhole(image, png.data(), png.size(), error)) ||
         !writeWhole(gltf, json.data(), json.size(), error)) {
         return report(error, 1);

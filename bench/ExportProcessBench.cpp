@@ -92,8 +92,9 @@ std::string rowName(const ProcessCase& c) {
            " n=" + std::to_string(c.level);
 }
 
-// Runs alternate between the two programs, and both files are removed after every pair, so a
-// slow spell of the machine falls on both and each write starts from the same free space.
+// Runs rotate among the three programs (the exporter, the plain floor, the durable floor), and
+// every file is removed after each round, so a slow spell of the machine falls on all three and
+// each write starts from the same free space.
 void addRow(BenchTable& table, const ProcessCase& c) {
     const std::string stem = std::string(BENCH_EXPORT_FOLDER) + "/export-process-" +
                              (c.smooth ? "smooth-" : "flat-") + std::to_string(c.level);
@@ -112,21 +113,29 @@ void addRow(BenchTable& table, const ProcessCase& c) {
     }
     const double bytes = fileBytes(meshPath);
     std::remove(meshPath.c_str());
-    const std::vector<std::string> floor = {
-        BENCH_WRITE_BYTES_PROGRAM, std::to_string(static_cast<long long>(bytes)), floorPath};
+    const std::string byteCount = std::to_string(static_cast<long long>(bytes));
+    const std::vector<std::string> programs[] = {
+        exporter,
+        {BENCH_WRITE_BYTES_PROGRAM, byteCount, floorPath},
+        {BENCH_WRITE_BYTES_PROGRAM, byteCount, floorPath, "durable"}};
     Samples samples;
+    Samples durable;
     for (int i = 0; i < runsPerProgram; ++i) {
-        const bool exportFirst = i % 2 == 0;
-        const double first = runSeconds(exportFirst ? exporter : floor, log);
-        const double second = runSeconds(exportFirst ? floor : exporter, log);
-        std::remove(meshPath.c_str());
-        std::remove(floorPath.c_str());
-        if (first < 0.0 || second < 0.0) {
-            table.addPending(rowName(c), "not measured: a run failed, see " + log);
-            return;
+        double seconds[3] = {};
+        for (int k = 0; k < 3; ++k) {
+            const int program = (i + k) % 3;
+            seconds[program] = runSeconds(programs[program], log);
+            std::remove(meshPath.c_str());
+            std::remove(floorPath.c_str());
+            if (seconds[program] < 0.0) {
+                table.addPending(rowName(c), "not measured: a run failed, see " + log);
+                return;
+            }
         }
-        samples.measured.push_back(exportFirst ? first : second);
-        samples.floor.push_back(exportFirst ? second : first);
+        samples.measured.push_back(seconds[0]);
+        samples.floor.push_back(seconds[1]);
+        durable.measured.push_back(seconds[0]);
+        durable.floor.push_back(seconds[2]);
     }
     const long peakKib = peakResidentKib(exporter, stem);
     std::remove(meshPath.c_str());
@@ -144,6 +153,15 @@ void addRow(BenchTable& table, const ProcessCase& c) {
     row.detail = "spawn to exit, sphere computed in the process, " +
                  std::to_string(runsPerProgram) + " runs each, interleaved; peak RSS " + peak;
     table.add(row);
+    BenchRow kept;
+    kept.name = rowName(c) + " durable";
+    kept.measured = row.measured;
+    kept.against = "the same, fdatasync, rename";
+    kept.floor = formatSeconds(median(durable.floor));
+    kept.ratio = pairedRatio(durable);
+    kept.detail = "no target: the floor of an export that keeps its file, written back behind "
+                  "the writes as the exporter does";
+    table.add(kept);
     if (c.level == peakResidentLevel) {
         BenchRow memory;
         memory.name = rowName(c) + " peak RSS";

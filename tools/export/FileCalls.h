@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // The calls for putting a file in place that differ between systems, relative to folders held
 // open. Each system has its own implementation file, chosen in CMake.
 
@@ -11,3 +13,8 @@ int renameExclusive(int fromFolder, const char* from, int toFolder, const char* 
 // Gives the file open as `to` the extended attributes of the file open as `from`, as far as
 // the file system and the process's rights allow (as cp --preserve=xattr does, silently).
 void copyExtendedAttributes(int from, int to);
+
+// Asks the system to start writing `length` bytes of the open file from `offset` to its disk,
+// without waiting: the sync before the rename then finds them written or on their way. False
+// where the system or the file system takes no such request (none is worth making again).
+bool startWriteBack(int descriptor, std::uint64_t offset, std::uint64_t length);

@@ -37,3 +37,8 @@ void copyExtendedAttributes(int from, int to) {
         }
     }
 }
+
+bool startWriteBack(int descriptor, std::uint64_t offset, std::uint64_t length) {
+    return sync_file_range(descriptor, static_cast<off_t>(offset), static_cast<off_t>(length),
+                           SYNC_FILE_RANGE_WRITE) == 0;
+}

@@ -22,6 +22,16 @@ class MeshSource {
 public:
     using VertexRun = std::function<void(const float* vertices, std::size_t count)>;
     using IndexRun = std::function<void(const std::uint32_t* indices, std::size_t count)>;
+    using ByteRun = std::function<void(const unsigned char* bytes, std::size_t size)>;
+    // Makes the records a format writes from a run of `count` items (vertices of one field, or
+    // triangles of three indices), recordBytes each, at `to`; called on whichever thread made
+    // the run, from several at once, so it may only write `to`. `to` may be the items' own
+    // memory: a record is no smaller than its item, so made from the last to the first, each
+    // item read before its record is written, the records are made in place.
+    using VertexRecords =
+        std::function<void(const float* vertices, std::size_t count, unsigned char* to)>;
+    using TriangleRecords =
+        std::function<void(const std::uint32_t* indices, std::size_t triangles, unsigned char* to)>;
 
     // The arrays of a sphere built whole; the sphere must outlive the source.
     static MeshSource of(const icosphere::Icosphere& sphere);
@@ -40,11 +50,16 @@ public:
 
     // Calls `take` with consecutive runs of vertices (floatsPerVertex(field) floats each), in
     // order, every vertex once; a run's memory is valid only during the call.
-    void forEachVertexRun(VertexField field, const VertexRun& take) const {
-        vertices_(field, take);
-    }
+    void forEachVertexRun(VertexField field, const VertexRun& take) const;
     // The same for the indices, whole triangles (three indices each) in every run.
-    void forEachIndexRun(const IndexRun& take) const { indices_(take); }
+    void forEachIndexRun(const IndexRun& take) const;
+    // The vertices as records made by `make` (at least floatsPerVertex(field) floats each), every
+    // vertex's record once and in order, handed to `take` a run of bytes at a time.
+    void forEachVertexRecordRun(VertexField field, std::size_t recordBytes,
+                                const VertexRecords& make, const ByteRun& take) const;
+    // The same for the triangles (recordBytes at least three indices).
+    void forEachTriangleRecordRun(std::size_t recordBytes, const TriangleRecords& make,
+                                  const ByteRun& take) const;
     // The least and the greatest of each coordinate over all positions, as one fold over them in
     // order gives them.
     void positionBounds(float* low, float* high) const { bounds_(low, high); }
@@ -58,7 +73,8 @@ private:
     bool equirect_ = false;
     std::uint64_t vertexCount_ = 0;
     std::uint64_t indexCount_ = 0;
-    std::function<void(VertexField, const VertexRun&)> vertices_;
-    std::function<void(const IndexRun&)> indices_;
+    // Without a maker (null), the records are the items as they are.
+    std::function<void(VertexField, std::size_t, const VertexRecords*, const ByteRun&)> vertices_;
+    std::function<void(std::size_t, const TriangleRecords*, const ByteRun&)> triangles_;
     std::function<void(float*, float*)> bounds_;
 };

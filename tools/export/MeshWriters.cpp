@@ -11,10 +11,6 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
 
 namespace {
 
-// PLY's vertices and faces are turned a chunk at a time into one buffer, written out before the
-// next is made: 1.22-1.38x the floor at levels 200 and 400. A second thread filling the next
-// chunk meanwhile paid nothing once the records were cheap to make (1 MiB: 1.08-1.63x).
-constexpr std::size_t kChunkBytes = std::size_t{1024} << 10;
 constexpr std::size_t kFloatsPerVertex = floatsPerVertex(VertexField::interleaved);
 constexpr std::size_t kVertexBytes = kFloatsPerVertex * sizeof(float);
 constexpr std::size_t kFaceBytes = 1 + 3 * sizeof(std::uint32_t); // count byte, three indices
@@ -149,17 +145,21 @@ std::string plyHeader(const MeshSource& mesh, const std::string& textureFile) {
 }
 
 // One interleaved vertex as PLY's record: position and normal in the frame, t from the bottom.
-// The library's frame is copied as it lies: built value by value, as the turned one must be,
-// its records took 1.9x as long (level 400 flat: 72 ms against 38 ms). The turned values go
-// straight into the record, one by one: built on the stack and read back as a block, every
-// record waited for its own stores (store forwarding fails): 2.0x the floor against 1.55x at
-// level 200 flat.
+// `to` may be `from` itself (the records are made where the source computed the vertices): each
+// value is read before its place is written. The library's frame is copied as it lies (in place,
+// it lies there already): built value by value, as the turned one must be, its records took 1.9x
+// as long (level 400 flat: 72 ms against 38 ms). The turned values go straight into the record,
+// one by one: built on the stack and stored as a block, every record waited for its own stores
+// (store forwarding fails): 2.0x the floor against 1.55x at level 200 flat; read as a block
+// and stored as an array, 33 ms against 25 ms for 9.6 million.
 void plyVertex(const float* from, MeshFrame frame, unsigned char* to) {
     const auto put = [to](std::size_t index, float value) {
         std::memcpy(to + index * sizeof(float), &value, sizeof value);
     };
     if (frame == MeshFrame::zUp) {
-        std::memcpy(to, from, kVertexBytes - sizeof(float));
+        if (to != reinterpret_cast<const unsigned char*>(from)) {
+            std::memcpy(to, from, kVertexBytes - sizeof(float));
+        }
     } else {
         float position[3];
         float normal[3];
@@ -176,45 +176,35 @@ void plyVertex(const float* from, MeshFrame frame, unsigned char* to) {
     put(7, 1.0f - from[kFloatsPerVertex - 1]);
 }
 
-// Writes `items` records of `recordBytes` each, made a chunk at a time in `chunk` by
-// `fill(first, count, to)`; stops at the sink's first failure, which the sink keeps.
-template <typename Fill>
-void writeRecords(ByteSink& out, std::vector<unsigned char>& chunk, std::size_t items,
-                  std::size_t recordBytes, const Fill& fill) {
-    const std::size_t perChunk = kChunkBytes / recordBytes;
-    chunk.resize(perChunk * recordBytes);
-    for (std::size_t first = 0; first < items && out.ok(); first += perChunk) {
-        const std::size_t count = std::min(perChunk, items - first);
-        fill(first, count, chunk.data());
-        out.write(chunk.data(), count * recordBytes);
-    }
-}
-
+// PLY's records are made by the threads that compute the sphere, each in its run's own memory,
+// and the writer only writes them: 5-9 % off the whole process at levels 200 and 400 (level-400
+// flat 113 ms against 118 ms when the writer turned every run itself).
 void writePlyVertices(ByteSink& out, const MeshSource& mesh, MeshFrame frame) {
-    std::vector<unsigned char> chunk;
-    mesh.forEachVertexRun(VertexField::interleaved, [&](const float* vertices, std::size_t items) {
-        writeRecords(out, chunk, items, kVertexBytes,
-                     [&](std::size_t first, std::size_t count, unsigned char* to) {
-                         const float* from = vertices + first * kFloatsPerVertex;
-                         for (std::size_t v = 0; v < count; ++v) {
-                             plyVertex(from + v * kFloatsPerVertex, frame, to + v * kVertexBytes);
-                         }
-                     });
-    });
+    mesh.forEachVertexRecordRun(
+        VertexField::interleaved, kVertexBytes,
+        [frame](const float* vertices, std::size_t count, unsigned char* to) {
+            for (std::size_t v = 0; v < count; ++v) {
+                plyVertex(vertices + v * kFloatsPerVertex, frame, to + v * kVertexBytes);
+            }
+        },
+        [&](const unsigned char* bytes, std::size_t size) { out.write(bytes, size); });
 }
 
+// A face's record (13 bytes) is larger than its three indices (12): made from the last face to
+// the first, each record lands at or after its indices and on none not yet read.
 void writePlyFaces(ByteSink& out, const MeshSource& mesh) {
-    std::vector<unsigned char> chunk;
-    mesh.forEachIndexRun([&](const std::uint32_t* indices, std::size_t items) {
-        writeRecords(out, chunk, items / 3, kFaceBytes,
-                     [&](std::size_t first, std::size_t count, unsigned char* to) {
-                         for (std::size_t f = 0; f < count; ++f) {
-                             unsigned char* face = to + f * kFaceBytes;
-                             face[0] = 3;
-                             std::memcpy(face + 1, indices + 3 * (first + f), kFaceBytes - 1);
-                         }
-                     });
-    });
+    mesh.forEachTriangleRecordRun(
+        kFaceBytes,
+        [](const std::uint32_t* indices, std::size_t triangles, unsigned char* to) {
+            for (std::size_t f = triangles; f-- > 0;) {
+                std::uint32_t triangle[3];
+                std::memcpy(triangle, indices + 3 * f, sizeof triangle);
+                unsigned char* face = to + f * kFaceBytes;
+                face[0] = 3;
+                std::memcpy(face + 1, triangle, sizeof triangle);
+            }
+        },
+        [&](const unsigned char* bytes, std::size_t size) { out.write(bytes, size); });
 }
 
 // `text` with the bytes `plainAt(at)` keeps (how many from `at`, 0 for none) as they are and

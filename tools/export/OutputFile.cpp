@@ -475,7 +475,8 @@ bool OutputFile::prepare(bool keepOld) {
     }
     errno = 0;
     // On disk before it takes a name, so that a crash after the rename cannot leave an empty
-    // file there (70 ms of 1.6 s for a 345 MB .glb here: writeback is under way by then).
+    // file there (2-3 ms for a 345 MB .glb whose writeback the sink started behind its writes,
+    // 110-145 ms when this sync wrote it all).
     const bool written = std::ferror(stream_) == 0 && std::fflush(stream_) == 0 &&
                          (direct_ || fdatasync(fileno(stream_)) == 0);
     if (!written) {

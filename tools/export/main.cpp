@@ -230,6 +230,13 @@ bool filesDistinct(const ExportOptions& options, const OutputFile& mesh,
     return true;
 }
 
+// A file that is synced before it takes its name is written back as it is written; a device or
+// FIFO written directly is never synced.
+ByteSink::WriteBack writeBackOf(const OutputFile& file) {
+    return file.direct() ? ByteSink::WriteBack::whenTheSystemChooses
+                         : ByteSink::WriteBack::behindTheWrites;
+}
+
 // A small file written whole; false with the message when it cannot be.
 bool writeWhole(OutputFile& file, const void* data, std::size_t size, std::string& error) {
     ByteSink out(file.stream(), nullptr);
@@ -311,13 +318,16 @@ int exportStream(const ExportOptions& options) {
         }
     }
     Progress progress("writing " + options.output);
-    const BuiltSphere built(options);
-    const MeshSource& source = built.source();
-    progress.setTotal(streamBytes(source, options.format));
-    ByteSink out(mesh.stream(), &progress);
-    writeMesh(out, source, options, textured ? (obj ? material : texture).name : std::string());
-    if (!out.finish()) {
-        return report(cannotWrite(options.output, std::strerror(out.error())), 1);
+    // The sphere's buffers and the sink's are given back before the files beside it are written.
+    {
+        const BuiltSphere built(options);
+        const MeshSource& source = built.source();
+        progress.setTotal(streamBytes(source, options.format));
+        ByteSink out(mesh.stream(), &progress, writeBackOf(mesh));
+        writeMesh(out, source, options, textured ? (obj ? material : texture).name : std::string());
+        if (!out.finish()) {
+            return report(cannotWrite(options.output, std::strerror(out.error())), 1);
+        }
     }
     std::string error;
     std::vector<OutputFile*> files;
@@ -346,7 +356,7 @@ int exportGlb(const ExportOptions& options) {
     const MeshSource& source = built.source();
     const std::string json = gltfJson(source, {}, png.size());
     progress.setTotal(glbBytes(source, json, png.size()));
-    ByteSink out(file.stream(), &progress);
+    ByteSink out(file.stream(), &progress, writeBackOf(file));
     if (!writeGlb(out, source, json, png)) {
         return report("level " + std::to_string(options.level) +
                           " is too large for a .glb, whose length field is 32-bit",
@@ -398,16 +408,20 @@ int exportGltf(const ExportOptions& options) {
     }
     // Started before the build, so that the second counts from the start of the export.
     Progress progress("writing " + options.output);
-    const BuiltSphere built(options);
-    const MeshSource& source = built.source();
-    progress.setTotal(gltfBufferBytes(source));
-    ByteSink binOut(bin.stream(), &progress);
-    writeGltfBuffer(binOut, source);
-    if (!binOut.finish()) {
-        return report(cannotWrite(bin.path(), std::strerror(binOut.error())), 1);
+    std::string json;
+    // The JSON first, as a .glb has it (its bounds take a pass of their own), and the sphere's
+    // buffers and the sink's given back before the other files are written.
+    {
+        const BuiltSphere built(options);
+        const MeshSource& source = built.source();
+        json = gltfJson(source, {buffer.name, textured ? texture.name : std::string()}, png.size());
+        progress.setTotal(gltfBufferBytes(source));
+        ByteSink binOut(bin.stream(), &progress, writeBackOf(bin));
+        writeGltfBuffer(binOut, source);
+        if (!binOut.finish()) {
+            return report(cannotWrite(bin.path(), std::strerror(binOut.error())), 1);
+        }
     }
-    const std::string json =
-        gltfJson(source, {buffer.name, textured ? texture.name : std::string()}, png.size());
     if ((textured && !writeWhole(image, png.data(), png.size(), error)) ||
         !writeWhole(gltf, json.data(), json.size(), error)) {
         return report(error, 1);

@@ -1529,7 +1529,9 @@ INSTANTIATE_TEST_SUITE_P(
 // A run that ended before the signal could reach it proves nothing and is tried again.
 TEST(ExportSignalTest, FinishedExportEndsWithZero) {
     bool signalled = false;
-    for (int attempt = 0; attempt < 3 && !signalled; ++attempt) {
+    // The exporter ends a fraction of a millisecond after its files are in place (it holds a few
+    // megabytes, soon given back): looked for without pause, and tried until it is caught.
+    for (int attempt = 0; attempt < 20 && !signalled; ++attempt) {
         const std::string folder = makeFolder("signal_after");
         const std::string mesh = folder + "/s.ply";
         e2e::LaunchOptions options;
@@ -1541,7 +1543,7 @@ TEST(ExportSignalTest, FinishedExportEndsWithZero) {
         const auto deadline = std::chrono::steady_clock::now() + kTimeout;
         struct stat info {};
         while (lstat(mesh.c_str(), &info) != 0 && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(Millis(1));
+            std::this_thread::yield();
         }
         // Still running, not yet a zombie: the signal reaches the process itself.
         const std::vector<unsigned char> state =

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -232,11 +236,36 @@ INSTANTIATE_TEST_SUITE_P(Builds, ExportWritersTest, ::testing::ValuesIn(builds),
                              return info.param.name;
                          });
 
+// Every format of `mesh`, in both frames where it has them (OBJ only up to level 64, for time).
+std::vector<Bytes> everyFormat(const MeshSource& mesh, int level) {
+    const Bytes png = {0x89, 'P', 'N', 'G'};
+    std::vector<Bytes> files;
+    for (const MeshFrame frame : {MeshFrame::yUp, MeshFrame::zUp}) {
+        files.push_back(written([&](ByteSink& out) { writePly(out, mesh, frame); }));
+        if (level <= 64) {
+            files.push_back(written([&](ByteSink& out) { writeObj(out, mesh, frame); }));
+        }
+    }
+    const std::string json = gltfJson(mesh, {"s.bin", "s.png"}, png.size());
+    files.push_back(Bytes(json.begin(), json.end()));
+    files.push_back(written([&](ByteSink& out) { writeGltfBuffer(out, mesh); }));
+    files.push_back(written([&](ByteSink& out) {
+        EXPECT_TRUE(writeGlb(out, mesh, gltfJson(mesh, {}, png.size()), png));
+    }));
+    return files;
+}
+
+void expectSameFiles(const std::vector<Bytes>& got, const std::vector<Bytes>& expected) {
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_TRUE(got[i] == expected[i]) << "file " << i;
+    }
+}
+
 // The sphere computed a few rows at a time, on threads ahead of the writer, gives every format
 // byte for byte what the sphere built whole gives: across faces, rows and runs, flat and smooth,
 // at levels whose runs split rows of a face differently (one run, many, a run of a single row).
 TEST(ExportStreamedTest, EveryFormatAsFromTheWholeSphere) {
-    const Bytes png = {0x89, 'P', 'N', 'G'};
     for (const int level : {1, 2, 3, 7, 64, 181}) {
         for (const bool smooth : {false, true}) {
             SCOPED_TRACE(std::to_string(level) + (smooth ? " smooth" : " flat"));
@@ -245,31 +274,42 @@ TEST(ExportStreamedTest, EveryFormatAsFromTheWholeSphere) {
             const MeshSource streamed = MeshSource::streamed(1.5f, level, smooth);
             ASSERT_EQ(streamed.vertexCount(), whole.vertexCount());
             ASSERT_EQ(streamed.indexCount(), whole.indexCount());
-            const auto each = [&](const MeshSource& mesh) {
-                std::vector<Bytes> files;
-                for (const MeshFrame frame : {MeshFrame::yUp, MeshFrame::zUp}) {
-                    files.push_back(written([&](ByteSink& out) { writePly(out, mesh, frame); }));
-                    if (level <= 64) {
-                        files.push_back(
-                            written([&](ByteSink& out) { writeObj(out, mesh, frame); }));
-                    }
-                }
-                const std::string json = gltfJson(mesh, {"s.bin", "s.png"}, png.size());
-                files.push_back(Bytes(json.begin(), json.end()));
-                files.push_back(written([&](ByteSink& out) { writeGltfBuffer(out, mesh); }));
-                files.push_back(written([&](ByteSink& out) {
-                    EXPECT_TRUE(writeGlb(out, mesh, gltfJson(mesh, {}, png.size()), png));
-                }));
-                return files;
-            };
-            const std::vector<Bytes> expected = each(whole);
-            const std::vector<Bytes> got = each(streamed);
-            ASSERT_EQ(got.size(), expected.size());
-            for (std::size_t i = 0; i < got.size(); ++i) {
-                EXPECT_TRUE(got[i] == expected[i]) << "file " << i;
-            }
+            expectSameFiles(everyFormat(streamed, level), everyFormat(whole, level));
         }
     }
+}
+
+// The threads follow the cores the process may use: on one the writer computes every run itself,
+// on two two threads compute beside it; the bytes are the same as from the whole sphere.
+TEST(ExportStreamedTest, SameBytesOnOneCoreAndOnTwo) {
+#if defined(__linux__)
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    for (const int cores : {1, 2}) {
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        for (int cpu = 0; cpu < CPU_SETSIZE && CPU_COUNT(&some) < cores; ++cpu) {
+            if (CPU_ISSET(cpu, &all)) {
+                CPU_SET(cpu, &some);
+            }
+        }
+        if (CPU_COUNT(&some) < cores) {
+            continue; // a machine of one core has tried one
+        }
+        // This thread's mask, which the exporter reads and its threads inherit.
+        ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+        for (const bool smooth : {false, true}) {
+            SCOPED_TRACE(std::to_string(cores) + (smooth ? " cores, smooth" : " cores, flat"));
+            const Icosphere sphere(1.5f, 64, smooth);
+            expectSameFiles(everyFormat(MeshSource::streamed(1.5f, 64, smooth), 64),
+                            everyFormat(MeshSource::of(sphere), 64));
+        }
+        ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    }
+#else
+    GTEST_SKIP() << "no affinity mask to narrow on this system";
+#endif
 }
 
 struct BesideName {

@@ -253,7 +253,7 @@ std::string usageText() {
            level(false, MeshFormat::glb) + " flat, 1.." + level(true, MeshFormat::glb) +
            " smooth.\n"
            "               Written as it is computed, in a few MB at any level; the\n"
-           "               equirect mapping is held whole (about 2 KB x N^2).\n"
+           "               equirect mapping is held whole (about 0.9 KB x N^2).\n"
            "  --radius R   sphere radius, 1e-19..1e19 (default 1)\n"
            "  --smooth     shared vertices, normals from the centre (default: flat faces)\n"
            "  --z-up       obj and ply in the library's frame, poles on Z (default: Y up)\n"

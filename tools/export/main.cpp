@@ -21,7 +21,6 @@
 #include <string>
 #include <vector>
 
-using icosphere::Icosphere;
 
 namespace {
 
@@ -49,11 +48,10 @@ std::string gibibytes(std::uint64_t bytes) {
 // What an export holds at its peak. The library's sphere is computed a few rows at a time: its
 // layout's tables, the rows' scratch and the buffers of a few megabytes the rows go through on
 // their way to the file (a run of rows, a writer's chunk, the sink's buffer, a little slack).
-// The equirectangular mapping is made whole beside the smooth build it maps: about twice that
-// build's peak.
+// The equirectangular mapping is made whole, its peak bounded by the library without building.
 std::uint64_t memoryNeeded(const ExportOptions& options) {
     if (options.equirect) {
-        return 2 * icosphere::buildSizes(options.level, true).peakBytes;
+        return icosphere::equirectPeakBound(options.level);
     }
     const icosphere::BuildLayout layout(options.level, options.smooth);
     return layout.tableBytes() + layout.scratchBytes() + (std::uint64_t{6} << 20);
@@ -139,12 +137,12 @@ void holdSignalsToTheEnd() {
     pthread_sigmask(SIG_BLOCK, &held, nullptr);
 }
 
-Icosphere buildSphere(const ExportOptions& options) {
-    const std::uint64_t triangles = icosphere::buildSizes(options.level, options.smooth).triangles;
+icosphere::EquirectSphere buildEquirect(const ExportOptions& options) {
+    const std::uint64_t triangles = icosphere::buildSizes(options.level, true).triangles;
     if (triangles >= kTrianglesShownBuilding && isatty(STDERR_FILENO) == 1) {
         report("building the sphere: " + std::to_string(triangles) + " triangles", 0);
     }
-    return Icosphere(options.radius, options.level, options.smooth);
+    return icosphere::EquirectSphere(options.radius, options.level);
 }
 
 // The sphere an export writes: the library's construction, computed a few rows at a time as the
@@ -153,7 +151,7 @@ class BuiltSphere {
 public:
     explicit BuiltSphere(const ExportOptions& options)
         : equirect_(options.equirect
-                        ? std::make_optional<icosphere::EquirectSphere>(buildSphere(options))
+                        ? std::make_optional<icosphere::EquirectSphere>(buildEquirect(options))
                         : std::nullopt),
           source_(equirect_ ? MeshSource::of(*equirect_, options.level)
                             : MeshSource::streamed(options.radius, options.level, options.smooth)) {

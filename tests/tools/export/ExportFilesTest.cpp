@@ -1453,17 +1453,16 @@ TEST_P(ExportMemoryTest, RefusedUpFrontNamingTheLimit) {
     const MemoryCase& c = GetParam();
     const std::string folder = makeFolder("memory");
     const ExitResult result = runLimited(
-        c.flag, 400000, {"--level", "500", "--uv", "equirect", "-o", folder + "/big.ply"}, folder);
+        c.flag, 400000, {"--level", "800", "--uv", "equirect", "-o", folder + "/big.ply"}, folder);
     ASSERT_TRUE(result.exited) << e2e::describeExit(result);
     EXPECT_EQ(result.status, 1);
     ASSERT_EQ(result.errorLines.size(), 1u) << e2e::formatConsole(result);
     const std::string& line = result.errorLines[0];
-    // The library's own figure for the smooth build, twice: the mapping is made beside it.
-    const double mebibytes =
-        static_cast<double>(2 * icosphere::buildSizes(500, true).peakBytes) / (1 << 20);
+    // The library's own bound for the mapping, which is made whole.
+    const double mebibytes = static_cast<double>(icosphere::equirectPeakBound(800)) / (1 << 20);
     char need[32];
     std::snprintf(need, sizeof need, "%.0f MiB", mebibytes);
-    EXPECT_EQ(line.rfind(std::string("icosphere-export: level 500 needs about ") + need +
+    EXPECT_EQ(line.rfind(std::string("icosphere-export: level 800 needs about ") + need +
                              " of memory for the sphere, more than the ",
                          0),
               0u)
@@ -1482,11 +1481,13 @@ TEST_P(ExportMemoryTest, RefusedUpFrontNamingTheLimit) {
 TEST_P(ExportMemoryTest, AllocationFailureIsOneLine) {
     const MemoryCase& c = GetParam();
     const std::string folder = makeFolder("memory");
-    const int level = 60;
-    // The library's sphere streams in a few megabytes; the equirectangular mapping is made whole.
+    // The library's sphere streams in a few megabytes; the equirectangular mapping is made whole,
+    // large enough here that the check's figure, which leaves out the process's own few
+    // megabytes, is not enough to build it.
+    const int level = 300;
     const std::vector<std::string> arguments = {
         "--level", std::to_string(level), "--uv", "equirect", "-o", folder + "/s.ply"};
-    const std::uint64_t need = 2 * icosphere::buildSizes(level, true).peakBytes >> 10;
+    const std::uint64_t need = icosphere::equirectPeakBound(level) >> 10;
     const auto refused = [&](std::uint64_t kib) {
         const ExitResult result = runLimited(c.flag, kib, arguments, folder);
         for (const std::string& name : entriesOf(folder)) {
@@ -1510,7 +1511,7 @@ TEST_P(ExportMemoryTest, AllocationFailureIsOneLine) {
     char about[32];
     std::snprintf(about, sizeof about, "%.0f MiB", static_cast<double>(need) / 1024);
     EXPECT_EQ(result.errorLines,
-              std::vector<std::string>{std::string("icosphere-export: out of memory for level 60 "
+              std::vector<std::string>{std::string("icosphere-export: out of memory for level 300 "
                                                    "(about ") +
                                        about + "); try a smaller level"})
         << "limit " << high << " KiB";

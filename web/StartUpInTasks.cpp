@@ -27,6 +27,14 @@ EM_JS(void, postStartUpTask, (), {
     }
     Module['startUpChannel'].port2.postMessage(0);
 });
+
+// The page's part once the steps are done (its canvas fitted), in a task of its own before the
+// first frame's.
+EM_JS(void, announceStartUpDone, (), {
+    if (Module['onStartUpDone']) {
+        Module['onStartUpDone']();
+    }
+});
 // clang-format on
 
 constexpr std::size_t stepCount = sizeof(startUpSteps) / sizeof(startUpSteps[0]);
@@ -36,6 +44,7 @@ constexpr double longestWaitMs = 1000.0;
 bool (*windowOpener)() = nullptr;
 void (*framesStarter)() = nullptr;
 std::size_t nextStep = 0;
+bool pageToldDone = false;
 GLsync gpuWork = nullptr;
 double waitStartMs = 0.0;
 
@@ -73,6 +82,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pageContinueStartUp() {
         startUpSteps[nextStep].run();
         ++nextStep;
         waitForGpu();
+    } else if (!pageToldDone) {
+        pageToldDone = true;
+        announceStartUpDone();
+        postStartUpTask();
     } else {
         framesStarter();
     }

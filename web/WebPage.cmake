@@ -53,6 +53,7 @@ target_link_options(icosphere PRIVATE
     -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
     -sGL_SUPPORT_SIMPLE_ENABLE_EXTENSIONS=0
     -sALLOW_MEMORY_GROWTH=1
+    -sEXPORTED_RUNTIME_METHODS=callMain
     -Os)
 
 # The pictures of "How it is built", drawn from the library's arrays at build time: the drawing

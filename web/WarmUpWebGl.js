@@ -28,8 +28,11 @@ function warmUpWebGl(then) {
   function done() {
     if (!answered) { // once, even should an error follow the answer
       answered = true;
-      worker.terminate();
+      // The worker ends after the check: its context's teardown, queued on the GPU side before
+      // the check's context, made the check and the program's first questions wait for it
+      // (medians of 8 Lighthouse runs: check 13.3 to 11.2 ms, the window's task 16.7 to 10.5).
       then();
+      worker.terminate();
     }
   }
   worker.onmessage = done;

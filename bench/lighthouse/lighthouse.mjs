@@ -1,8 +1,8 @@
 // Lighthouse on the built page (make bench-web): the mobile and desktop presets, each run a few
 // times in Debian's chromium with the flags the browser tests use, then the mobile preset again
 // with busy loops on half the machine's cores. Every run is printed (its scores, its total
-// blocking time, its longest main-thread task at Lighthouse's slowdown with the script it is
-// laid to, and the machine's load average) and every run must meet its targets: a score that
+// blocking time, the machine's load average, and its longest blocking main-thread task at
+// Lighthouse's slowdown with the script it is laid to) and every run must meet its targets: a score that
 // holds only on a median swings with the machine's load.
 //   node lighthouse.mjs SITE_DIRECTORY NODE_PACKAGES_DIRECTORY [RUNS]
 // NODE_PACKAGES_DIRECTORY holds node_modules with lighthouse, installed from this folder's lock
@@ -57,10 +57,14 @@ function startBusyLoops(count) {
   return { stop };
 }
 
-// The run's longest main-thread task as Lighthouse's simulation times it, with the file of the
-// script it is laid to ("-" for none: the browser's own work).
+// The run's longest main-thread task that counts as blocking (between the first contentful paint
+// and interactive, as Lighthouse's simulation times them), with the file of the script it is laid
+// to ("-" for none: the browser's own work).
 function longestTask(audits) {
-  const tasks = audits['long-tasks'].details?.items || [];
+  const from = audits['first-contentful-paint'].numericValue;
+  const to = audits['interactive'].numericValue;
+  const tasks = (audits['long-tasks'].details?.items || [])
+    .filter((task) => task.startTime + task.duration > from && task.startTime < to);
   if (tasks.length === 0) {
     return 'none over 50 ms';
   }
@@ -101,7 +105,7 @@ async function main() {
     readFileSync(join(packages, 'node_modules', 'lighthouse', 'package.json'), 'utf8'));
   console.log(`Lighthouse ${version} on ${url}index.html, ${runs} runs per preset; "busy": ` +
               `${busyCores} of the ${cpus().length} cores running busy loops`);
-  console.log(`${''.padEnd(14)} run  perf  a11y   b-p   seo   blocking   load   longest task`);
+  console.log(`${''.padEnd(14)} run  perf  a11y   b-p   seo   blocking   load   longest blocking task`);
   for (const phase of phases) {
     const scores = {};
     const timings = {};

@@ -226,6 +226,9 @@ var Module = {
     if (!buttonsOn) {
       buttonsOn = true;
       setProgramButtons(true);
+      if (endWarmUp) {
+        setTimeout(endWarmUp, warmUpEndDelayMs);
+      }
     }
   },
   // The program's static constructors run in one task, its main in the next: together they took
@@ -655,7 +658,13 @@ function loadPicturesWhenNear() {
 
 // ---- The page ----
 
-function startPage() {
+// The warm-up's worker, ended half a second after the program's first frame: the questions of
+// the start-up to the GPU side are over by then, and its end no longer waits for them.
+var endWarmUp = null;
+var warmUpEndDelayMs = 500;
+
+function startPage(end) {
+  endWarmUp = end || null;
   // A right drag moves the camera: no context menu over the picture.
   canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
   canvas.addEventListener('webglcontextlost', function (event) {
@@ -667,6 +676,9 @@ function startPage() {
   });
   if (!browserHasWebGl2()) {
     showNoWebGl2();
+    if (endWarmUp) {
+      endWarmUp();
+    }
     return;
   }
   // The controls in the next task: with the check in the same one, the task took 13-37 ms.

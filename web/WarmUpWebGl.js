@@ -1,4 +1,5 @@
-// Served as warm-up.js, before page.js, which starts with warmUpWebGl(startPage).
+// Served as warm-up.js, before page.js, which starts with warmUpWebGl(startPage); startPage is
+// given the worker's end, when there is a worker to end.
 // The page's first WebGL context is by far its slowest: it starts the browser's GPU side
 // (SwiftShader: 600-800 ms), which on the main thread is one task that blocks the page. A worker
 // makes a throwaway context first, off the main thread; the page's WebGL 2 check and the
@@ -28,8 +29,11 @@ function warmUpWebGl(then) {
   function done() {
     if (!answered) { // once, even should an error follow the answer
       answered = true;
-      worker.terminate();
-      then();
+      // The page ends the worker once the program runs (`then`'s argument): ended before the
+      // check, its context's teardown made the check and the program's window wait for it (check
+      // 13.3 to 11.2 ms, window 16.7 to 10.5, medians of 8 Lighthouse runs), and ended after it,
+      // the page's thread waited 9-35 ms in a task of its own for the worker to end.
+      then(function () { worker.terminate(); });
     }
   }
   worker.onmessage = done;

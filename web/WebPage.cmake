@@ -10,8 +10,9 @@ set(WEB_SHELL ${CMAKE_CURRENT_LIST_DIR}/shell.html)
 set(WEB_PAGE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/page.js)
 set(WEB_PAGE_GLFW ${CMAKE_CURRENT_LIST_DIR}/PageGlfw.js)
 set(WEB_WARM_UP_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/WarmUpWebGl.js)
-# The site's copies leave out the scripts' comment lines, which are for their readers here:
-# bytes every visitor would download (the first view keeps within its 400 KB).
+# The site's copies leave out the scripts' comment lines and their lines' indentation, which are
+# for their readers here: bytes every visitor would download (the first view keeps within its
+# 400 KB). Neither script has a string or template that spans lines.
 foreach(script "${WEB_PAGE_SCRIPT}:page.js" "${WEB_WARM_UP_SCRIPT}:warm-up.js")
     string(REPLACE ":" ";" pair ${script})
     list(GET pair 0 source)
@@ -21,6 +22,7 @@ foreach(script "${WEB_PAGE_SCRIPT}:page.js" "${WEB_WARM_UP_SCRIPT}:warm-up.js")
     file(READ ${CMAKE_BINARY_DIR}/web-scripts/${name} text)
     string(REGEX REPLACE "\n[ \t]*//[^\n]*" "" stripped "${text}")
     string(REGEX REPLACE "^//[^\n]*\n" "" stripped "${stripped}")
+    string(REGEX REPLACE "\n[ \t]+" "\n" stripped "${stripped}")
     set(site_copy ${ICOSPHERE_WEB_OUTPUT_DIR}/${name})
     set(current "")
     if(EXISTS ${site_copy})
@@ -53,6 +55,7 @@ target_link_options(icosphere PRIVATE
     -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
     -sGL_SUPPORT_SIMPLE_ENABLE_EXTENSIONS=0
     -sALLOW_MEMORY_GROWTH=1
+    -sEXPORTED_RUNTIME_METHODS=callMain
     -Os)
 
 # The pictures of "How it is built", drawn from the library's arrays at build time: the drawing

@@ -50,6 +50,23 @@ function browserHasWebGl2() {
   }
 }
 
+// ---- Tasks ----
+
+// Runs `then` in a task of its own, next after the tasks already waiting: a step of the start-up
+// that waits its turn keeps each task on the page's thread short (Lighthouse counts every
+// task over 50 ms, at its 4x slowdown, as blocking). A message, as setTimeout's chained tasks
+// come at least 4 ms apart.
+var taskChannel = new MessageChannel();
+var waitingTasks = [];
+taskChannel.port1.onmessage = function () {
+  waitingTasks.shift()();
+};
+
+function inTaskOfItsOwn(then) {
+  waitingTasks.push(then);
+  taskChannel.port2.postMessage(0);
+}
+
 // In place of the canvas, one sentence: the page cannot work here, and what to try.
 function showNoWebGl2() {
   programState = 'unavailable';
@@ -200,16 +217,38 @@ var Module = {
   // The program starts up in tasks of its own (web/StartUpInTasks.cpp), while the page looks
   // the same: each change to it has the browser's GPU side draw the page again (80-170 ms with
   // SwiftShader), and the program's next question to that side waits behind it. Before its
-  // first frame the program counts as running: its controls come on, and the canvas is fitted
-  // to the screen.
+  // first frame the program counts as running: the canvas is fitted to the screen, and with
+  // that frame its controls come on.
   preMainLoop: function () {
     if (programState !== 'running') {
-      programState = 'running';
+      startRunning();
+    }
+    if (!buttonsOn) {
+      buttonsOn = true;
       setProgramButtons(true);
-      fitCanvas();
+      if (endWarmUp) {
+        setTimeout(endWarmUp, warmUpEndDelayMs);
+      }
     }
   },
+  // The program's static constructors run in one task, its main in the next: together they took
+  // 12 ms of a task.
+  noInitialRun: true,
+  onRuntimeInitialized: function () {
+    inTaskOfItsOwn(function () { Module.callMain([]); });
+  },
+  // Once its steps are done the program fits the canvas in a task before its first frame's
+  // (web/StartUpInTasks.cpp): in that frame's task it took 12 ms of 14 to 36.
+  onStartUpDone: function () {
+    startRunning();
+  },
 };
+var buttonsOn = false;
+
+function startRunning() {
+  programState = 'running';
+  fitCanvas();
+}
 
 // ---- The program's wasm and its texture ----
 
@@ -317,6 +356,8 @@ var compiledProgram = compileProgram();
 var paintedTexture = paintTexture(compiledProgram);
 
 // The program's script asks for its wasm here: the compiled one, once the texture is there.
+// The script's own run, the instance, and the program's start (its static constructors and
+// main) each take a task: in the script's task together they took 12-25 ms.
 Module.instantiateWasm = function (imports, receiveInstance) {
   Promise.all([compiledProgram, paintedTexture]).then(function (ready) {
     showNet(ready[1] && netPainted);
@@ -324,9 +365,11 @@ Module.instantiateWasm = function (imports, receiveInstance) {
       Module.paintedTexture = ready[1];
       textureFrom = 'worker';
     }
-    return WebAssembly.instantiate(ready[0], imports);
+    return new Promise(inTaskOfItsOwn).then(function () {
+      return WebAssembly.instantiate(ready[0], imports);
+    });
   }).then(function (instance) {
-    receiveInstance(instance);
+    inTaskOfItsOwn(function () { receiveInstance(instance); });
   }, function (error) {
     setStatus('The program could not be loaded (' + error + '): reload the page.');
   });
@@ -615,7 +658,13 @@ function loadPicturesWhenNear() {
 
 // ---- The page ----
 
-function startPage() {
+// The warm-up's worker, ended half a second after the program's first frame: the questions of
+// the start-up to the GPU side are over by then, and its end no longer waits for them.
+var endWarmUp = null;
+var warmUpEndDelayMs = 500;
+
+function startPage(end) {
+  endWarmUp = end || null;
   // A right drag moves the camera: no context menu over the picture.
   canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
   canvas.addEventListener('webglcontextlost', function (event) {
@@ -627,17 +676,23 @@ function startPage() {
   });
   if (!browserHasWebGl2()) {
     showNoWebGl2();
+    if (endWarmUp) {
+      endWarmUp();
+    }
     return;
   }
-  installKeys();
-  installKeyButtons();
-  installSizeButtons();
-  installTouch();
-  // The check's context makes the canvas a layer of its own, which the browser's GPU side draws
-  // in the next frame (61-75 ms with SwiftShader, on its one thread); two animation frames later
-  // that is done, and the program's first questions to that side no longer wait for it (110 ms
-  // of its first task before).
-  window.requestAnimationFrame(function () { window.requestAnimationFrame(startProgram); });
+  // The controls in the next task: with the check in the same one, the task took 13-37 ms.
+  inTaskOfItsOwn(function () {
+    installKeys();
+    installKeyButtons();
+    installSizeButtons();
+    installTouch();
+    // The check's context makes the canvas a layer of its own, which the browser's GPU side
+    // draws in the next frame (61-75 ms with SwiftShader, on its one thread); two animation
+    // frames later that is done, and the program's first questions to that side no longer wait
+    // for it (110 ms of its first task before).
+    window.requestAnimationFrame(function () { window.requestAnimationFrame(startProgram); });
+  });
 }
 
 // The pictures do not wait for WebGL: they are there with or without it.

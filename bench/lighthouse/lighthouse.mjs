@@ -1,8 +1,9 @@
 // Lighthouse on the built page (make bench-web): the mobile and desktop presets, each run a few
 // times in Debian's chromium with the flags the browser tests use, then the mobile preset again
 // with busy loops on half the machine's cores. Every run is printed (its scores, its total
-// blocking time and the machine's load average) and every run must meet its targets: a score
-// that holds only on a median swings with the machine's load.
+// blocking time, the machine's load average, and its longest blocking main-thread task at
+// Lighthouse's slowdown with the script it is laid to) and every run must meet its targets: a score that
+// holds only on a median swings with the machine's load.
 //   node lighthouse.mjs SITE_DIRECTORY NODE_PACKAGES_DIRECTORY [RUNS]
 // NODE_PACKAGES_DIRECTORY holds node_modules with lighthouse, installed from this folder's lock
 // file. Exits 1 when a run misses a target, 2 when Lighthouse could not run.
@@ -56,6 +57,22 @@ function startBusyLoops(count) {
   return { stop };
 }
 
+// The run's longest main-thread task that counts as blocking (between the first contentful paint
+// and interactive, as Lighthouse's simulation times them), with the file of the script it is laid
+// to ("-" for none: the browser's own work).
+function longestTask(audits) {
+  const from = audits['first-contentful-paint'].numericValue;
+  const to = audits['interactive'].numericValue;
+  const tasks = (audits['long-tasks'].details?.items || [])
+    .filter((task) => task.startTime + task.duration > from && task.startTime < to);
+  if (tasks.length === 0) {
+    return 'none over 50 ms';
+  }
+  const longest = tasks.reduce((a, b) => (b.duration > a.duration ? b : a));
+  const file = /^https?:/.test(longest.url) ? new URL(longest.url).pathname.slice(1) : '-';
+  return `${longest.duration.toFixed(0).padStart(4)} ms ${file}`;
+}
+
 function loadAverage() {
   return loadavg()[0].toFixed(2);
 }
@@ -88,7 +105,7 @@ async function main() {
     readFileSync(join(packages, 'node_modules', 'lighthouse', 'package.json'), 'utf8'));
   console.log(`Lighthouse ${version} on ${url}index.html, ${runs} runs per preset; "busy": ` +
               `${busyCores} of the ${cpus().length} cores running busy loops`);
-  console.log(`${''.padEnd(14)} run  perf  a11y   b-p   seo   blocking   load`);
+  console.log(`${''.padEnd(14)} run  perf  a11y   b-p   seo   blocking   load   longest blocking task`);
   for (const phase of phases) {
     const scores = {};
     const timings = {};
@@ -113,7 +130,7 @@ async function main() {
           console.log(`${phase.name.padEnd(14)} ${String(run + 1).padStart(3)}` +
                       categoryNames.map((id) => String(scores[id][run]).padStart(6)).join('') +
                       `   ${audits['total-blocking-time'].numericValue.toFixed(0).padStart(5)} ms` +
-                      `   ${loadAverage()}`);
+                      `   ${loadAverage().padStart(5)}   ${longestTask(audits)}`);
           for (const id of categoryNames) {
             for (const ref of categories[id].auditRefs) {
               const audit = audits[ref.id];

@@ -1167,6 +1167,28 @@ TEST_F(WebPageTest, HowItIsBuiltPicturesComeOnlyWhenScrolledToAndShowTheRealGeom
     EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
 }
 
+// Both of the page's workers end once they have served: the painter's when its texture is in,
+// the warm-up's (and its WebGL context) after the program's first frames, whose start-up it would
+// otherwise hold up; none is left running for the page's lifetime.
+TEST(WebPageWorkersTest, EndOnceTheProgramRuns) {
+    web::BrowserPage page;
+    ASSERT_TRUE(page.start()) << page.report();
+    ASSERT_TRUE(page.runBeforePage(
+        "window.__workersEnded = 0; var end = Worker.prototype.terminate;"
+        "Worker.prototype.terminate = function () { ++window.__workersEnded; end.call(this); };"))
+        << page.report();
+    ASSERT_TRUE(page.open()) << page.report();
+    ASSERT_TRUE(page.waitForFrames(framesAfterInput)) << page.report();
+    std::string ended;
+    for (int look = 0; look < 200 && ended != "2"; ++look) {
+        ASSERT_TRUE(page.waitForFrames(3)) << page.report();
+        ended = page.evaluate("window.__workersEnded");
+    }
+    EXPECT_EQ(ended, "2") << page.report();
+    EXPECT_EQ(page.evaluate("document.getElementById('status').textContent"), startStatus);
+    EXPECT_EQ(page.problems(), std::vector<std::string>()) << page.report();
+}
+
 // Browsers without what the WebGL warm-up uses (workers, OffscreenCanvas, or a worker from a
 // blob: URL, which a content policy may refuse): the page starts the program all the same.
 struct WarmUpCase {

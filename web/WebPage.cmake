@@ -101,3 +101,9 @@ add_custom_command(
     COMMENT "Compressing the page's files (.br, .gz)"
     VERBATIM)
 add_custom_target(icosphere_web_compressed ALL DEPENDS ${WEB_COMPRESSED_STAMP})
+
+# The flat rows' loops, unrolled and vectorised for the desktop, are compiled for size here: the
+# page's wasm has no SIMD and its builds are rare beside its frames. 0.5 KB less wasm.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/src/geometry/IcosphereFlat.cpp
+                            DIRECTORY ${PROJECT_SOURCE_DIR}/src/geometry
+                            PROPERTIES COMPILE_OPTIONS -Os)

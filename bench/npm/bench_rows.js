@@ -38,11 +38,14 @@ export function makeBench({ rounds, collect = () => {}, pageFaults = null, pause
     }
   }
 
-  // Alternating rounds over the contenders; the order turns each round.
-  async function measure(contenders) {
+  // Alternating rounds over the contenders; the order turns each round. `alike` gives every
+  // contender the same builds a run (the most any needs): how much fresh memory a build faults in
+  // follows the run's allocations, so two sides that allocate alike are only compared so.
+  async function measure(contenders, { alike = false } = {}) {
     await pause();
     const names = Object.keys(contenders);
-    const counts = names.map((name) => repetitions(contenders[name]));
+    const found = names.map((name) => repetitions(contenders[name]));
+    const counts = alike ? found.map(() => Math.max(...found)) : found;
     const times = names.map(() => []);
     const faults = names.map(() => []);
     for (let round = 0; round < rounds; ++round) {
@@ -64,7 +67,11 @@ export function makeBench({ rounds, collect = () => {}, pageFaults = null, pause
     return `${number(t)}` + (pageFaults ? ` (${Math.round(faults)})` : '');
   }
 
-  return { rounds, say, run, repetitions, measure, handoverMs,
+  // A median's page faults a build, where they are counted.
+  const faultsOf = (result) => (pageFaults ? ` (${Math.round(result.faults)})` : '');
+
+  return { rounds, say, run, repetitions, measure, handoverMs, faultsOf,
+           msTitle: pageFaults ? 'ms (faults)' : 'ms',
            handoverTitle: pageFaults ? 'hand-over ms (faults)' : 'hand-over ms' };
 }
 
@@ -191,20 +198,23 @@ export async function adapterTable(bench, { ours, createIcosphereGeometry }, lev
   const { say } = bench;
   say('three.js adapter createIcosphereGeometry({ level, smooth }) against the raw build ' +
       'with its hand-over');
-  say(`${pad('row', 24)}${pad('raw: total ms', 24)}${pad('adapter ms', 24)}adapter / raw`);
+  say(`${pad('row', 24)}${pad(`raw: total ${bench.msTitle}`, 28)}` +
+      `${pad(`adapter ${bench.msTitle}`, 28)}adapter / raw`);
   let worst = 0;
   for (const smooth of [false, true]) {
     for (const level of levels) {
+      // Both hand over the same four arrays: alike, the two runs fault in the same memory.
       const result = await bench.measure({
         raw: oursWhole(ours, level, smooth),
         adapter: () => createIcosphereGeometry({ level, smooth }),
-      });
+      }, { alike: true });
       const ratio = result.adapter.median / result.raw.median;
       if (level === 200) {
         worst = Math.max(worst, ratio);
       }
-      say(`${pad(`level ${level} ${smooth ? 'smooth' : 'flat'}`, 24)}${pad(ms(result.raw), 24)}` +
-          `${pad(ms(result.adapter), 24)}${ratio.toFixed(2)}`);
+      const cell = (side) => pad(ms(side) + bench.faultsOf(side), 28);
+      say(`${pad(`level ${level} ${smooth ? 'smooth' : 'flat'}`, 24)}${cell(result.raw)}` +
+          `${cell(result.adapter)}${ratio.toFixed(2)}`);
     }
   }
   say('');

@@ -85,36 +85,37 @@ std::size_t seamRoom(int level) {
 // a node-based map, no allocation per entry. It doubles when half full.
 class VertexTable {
 public:
-    explicit VertexTable(std::size_t most) : slots_(capacityFor(most)) {}
+    // In `slots` (two words a slot: vertex + 1, 0 for empty, then the number), whose room a
+    // caller that maps many keeps from one mapping to the next.
+    VertexTable(std::vector<std::uint32_t>& slots, std::size_t most) : slots_(slots) {
+        slots_.assign(2 * capacityFor(most), 0);
+    }
 
     // The heap a table for `most` entries holds.
-    static std::uint64_t bytes(std::size_t most) { return capacityFor(most) * sizeof(Slot); }
+    static std::uint64_t bytes(std::size_t most) {
+        return capacityFor(most) * 2 * sizeof(std::uint32_t);
+    }
 
     // The number of vertex k, 0 in a slot now kept for it when it had none.
     std::uint32_t& operator[](std::uint32_t k) {
-        if (2 * (count_ + 1) > slots_.size()) {
+        if (4 * (count_ + 1) > slots_.size()) {
             grow();
         }
-        Slot& slot = slots_[place(k)];
-        if (slot.key == 0) {
-            slot.key = k + 1;
+        const std::size_t i = place(k);
+        if (slots_[i] == 0) {
+            slots_[i] = k + 1;
             ++count_;
         }
-        return slot.value;
+        return slots_[i + 1];
     }
 
     // The number of vertex k, or null when it has none.
     std::uint32_t* find(std::uint32_t k) {
-        Slot& slot = slots_[place(k)];
-        return slot.key == 0 ? nullptr : &slot.value;
+        const std::size_t i = place(k);
+        return slots_[i] == 0 ? nullptr : &slots_[i + 1];
     }
 
 private:
-    struct Slot {
-        std::uint32_t key = 0; // vertex + 1; 0 is empty
-        std::uint32_t value = 0;
-    };
-
     static std::size_t capacityFor(std::size_t most) {
         std::size_t capacity = 16;
         while (capacity < 2 * most) {
@@ -123,26 +124,29 @@ private:
         return capacity;
     }
 
+    // The first word of vertex k's slot, or of the empty one where it would go.
     std::size_t place(std::uint32_t k) const {
-        const std::size_t mask = slots_.size() - 1;
+        const std::size_t mask = slots_.size() / 2 - 1;
         std::size_t i = (k * 2654435761u) & mask;
-        while (slots_[i].key != 0 && slots_[i].key != k + 1) {
+        while (slots_[2 * i] != 0 && slots_[2 * i] != k + 1) {
             i = (i + 1) & mask;
         }
-        return i;
+        return 2 * i;
     }
 
     void grow() {
-        std::vector<Slot> old(2 * slots_.size());
+        std::vector<std::uint32_t> old(2 * slots_.size());
         old.swap(slots_);
-        for (const Slot& slot : old) {
-            if (slot.key != 0) {
-                slots_[place(slot.key - 1)] = slot;
+        for (std::size_t i = 0; i < old.size(); i += 2) {
+            if (old[i] != 0) {
+                const std::size_t to = place(old[i] - 1);
+                slots_[to] = old[i];
+                slots_[to + 1] = old[i + 1];
             }
         }
     }
 
-    std::vector<Slot> slots_;
+    std::vector<std::uint32_t>& slots_;
     std::size_t count_ = 0;
 };
 
@@ -177,24 +181,54 @@ EquirectSphere::EquirectSphere(const Icosphere& s, bool interleaved) {
     map(s.subdivision(), interleaved);
 }
 
+EquirectSphere::EquirectSphere(float radius, int subdivision, bool interleaved) {
+    int level = 0;
+    {
+        // The layout's tables go before the mapping: they are not in its peak.
+        const BuildLayout layout(subdivision, true);
+        level = layout.level();
+        buildSmooth(layout, radius);
+    }
+    map(level, interleaved);
+}
+
+void EquirectSphere::build(const BuildLayout& layout, float radius, bool interleaved) {
+    buildSmooth(layout, radius);
+    map(layout.level(), interleaved);
+}
+
 // Straight into the mapping's own arrays: positions, normals and indices only, with room for the
 // seam copies, and none of the net's texture coordinates or the interleaved copy it would drop.
-EquirectSphere::EquirectSphere(float radius, int subdivision, bool interleaved) {
-    {
-        const BuildLayout layout(subdivision, true);
-        const BuildSizes sizes = layout.sizes();
-        const auto base = static_cast<std::size_t>(sizes.vertices);
-        const auto indices = static_cast<std::size_t>(sizes.indices);
-        const std::size_t room = base + seamRoom(layout.level());
-        positions_.reserve(3 * room);
-        normals_.reserve(3 * room);
-        texCoords_.reserve(2 * room);
-        indices_.reserve(indices);
-        const MeshBuffers out{growBy(positions_, 3 * base), growBy(normals_, 3 * base), nullptr,
-                              nullptr, growBy(indices_, indices)};
-        buildInto(layout, radius, 0, layout.rowCount(), out);
+void EquirectSphere::buildSmooth(const BuildLayout& layout, float radius) {
+    const BuildSizes sizes = layout.sizes();
+    const auto base = static_cast<std::size_t>(sizes.vertices);
+    const auto indices = static_cast<std::size_t>(sizes.indices);
+    const std::size_t room = base + seamRoom(layout.level());
+    if (positions_.capacity() < 3 * room || indices_.capacity() < indices) {
+        release();
     }
-    map(subdivision, interleaved);
+    positions_.clear();
+    normals_.clear();
+    texCoords_.clear();
+    indices_.clear();
+    interleaved_.clear();
+    positions_.reserve(3 * room);
+    normals_.reserve(3 * room);
+    texCoords_.reserve(2 * room);
+    indices_.reserve(indices);
+    const MeshBuffers out{growBy(positions_, 3 * base), growBy(normals_, 3 * base), nullptr,
+                          nullptr, growBy(indices_, indices)};
+    buildInto(layout, radius, 0, layout.rowCount(), out);
+}
+
+void EquirectSphere::release() {
+    positions_ = FloatArray();
+    normals_ = FloatArray();
+    texCoords_ = FloatArray();
+    indices_ = IndexArray();
+    interleaved_ = FloatArray();
+    copySlots_ = std::vector<std::uint32_t>();
+    smoothVertexCount_ = 0;
 }
 
 void EquirectSphere::map(int level, bool interleaved) {
@@ -219,7 +253,7 @@ void EquirectSphere::map(int level, bool interleaved) {
 
     // A vertex on the low side (u < 0.5) only ever moves up by one, a high one down by one: one
     // copy per vertex at most, and only along the seam: a few per row of the grid.
-    VertexTable copies(seamRoom(level));
+    VertexTable copies(copySlots_, seamRoom(level));
     const auto copyVertex = [&](std::uint32_t k, float u) {
         const std::uint32_t copy = static_cast<std::uint32_t>(positions_.size() / 3);
         growBy(positions_, 3);
@@ -309,6 +343,9 @@ void EquirectSphere::map(int level, bool interleaved) {
         return;
     }
     const std::size_t n = positions_.size() / 3;
+    if (interleaved_.capacity() < n * 8) {
+        interleaved_ = FloatArray(); // not beside the larger one it grows to
+    }
     float* out = growBy(interleaved_, n * 8);
     for (std::size_t k = 0; k < n; ++k, out += 8) {
         for (int c = 0; c < 3; ++c) {
@@ -355,7 +392,8 @@ BuildSizes equirectSizes(int level) {
         return sizes;
     }
     const float strip = 4.0f / static_cast<float>(layout.level());
-    VertexTable kinds(32 * static_cast<std::size_t>(layout.level()));
+    std::vector<std::uint32_t> kindSlots;
+    VertexTable kinds(kindSlots, 32 * static_cast<std::size_t>(layout.level()));
     std::uint64_t copies = 0;
     // About a thousand vertices a stretch, so that the buffers stay in cache.
     const std::uint32_t step = 1 + 2000 / layout.rowsPerFace();

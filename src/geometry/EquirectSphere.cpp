@@ -12,47 +12,46 @@ namespace icosphere {
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-
-// atan(j / 8) for j = 0 to 8, to double precision.
-constexpr double eighthArcTangents[9] = {0.0,
-                                         0.12435499454676144,
-                                         0.24497866312686414,
-                                         0.35877067027057225,
-                                         0.4636476090008061,
-                                         0.5585993153435624,
-                                         0.6435011087932844,
-                                         0.7188299996216245,
-                                         0.7853981633974483};
-
-// atan(a / b) for 0 <= a <= b, b > 0, from basic operations alone, so that every platform's build
-// gives the same bits (the C libraries' atan2f differ in the last bit: glibc and emscripten's
-// musl do). atan(a / b) = atan c + atan r with c = j / 8 the nearest eighth and
-// r = (a - c b) / (b + c a), |r| < 1/15, where four terms of the series leave an error under
-// 2e-12, far under the float the result is rounded to. At level 256 the whole mapping took 70 ms
-// with a longer series and three divisions; its vertex pass alone 13.7 ms finding j by
-// comparisons, 9.9 ms by this division.
-double arcTangentOfRatio(double a, double b) {
-    const int j = static_cast<int>(a / b * 8.0 + 0.5);
-    const double c = j * 0.125;
-    const double r = (a - c * b) / (b + c * a);
-    const double r2 = r * r;
-    const double series = r * (1.0 - r2 * (1.0 / 3.0 - r2 * (1.0 / 5.0 - r2 * (1.0 / 7.0))));
-    return eighthArcTangents[j] + series;
+// atan(a / b) / pi for 0 <= a <= b, b > 0, in float from basic operations alone, so that every
+// platform's build gives the same bits (the C libraries' atan2f differ in the last bit: glibc and
+// emscripten's musl do). Above tan(pi / 8), atan(a / b) = pi / 4 + atan r with
+// r = (a - b) / (a + b): |r| <= tan(pi / 8) either way, for one division, where eleven terms of
+// the series leave an error under 1e-10, far under the float the result is stored in (the float
+// arithmetic itself rounds to within a few units of its last place). In double with a table of
+// atan(j / 8), two divisions each, the build alone at level 16 took 0.085 ms in node, 0.069 so.
+float halfTurnsOfRatio(float a, float b) {
+    const bool high = a > 0.41421356f * b;
+    const float r = (high ? a - b : a) / (high ? a + b : b);
+    const float r2 = r * r;
+    float series = 1.0f / 21.0f;
+    series = 1.0f / 19.0f - r2 * series;
+    series = 1.0f / 17.0f - r2 * series;
+    series = 1.0f / 15.0f - r2 * series;
+    series = 1.0f / 13.0f - r2 * series;
+    series = 1.0f / 11.0f - r2 * series;
+    series = 1.0f / 9.0f - r2 * series;
+    series = 1.0f / 7.0f - r2 * series;
+    series = 1.0f / 5.0f - r2 * series;
+    series = 1.0f / 3.0f - r2 * series;
+    series = 1.0f - r2 * series;
+    constexpr float inversePi = static_cast<float>(1.0 / 3.14159265358979323846);
+    return (high ? 0.25f : 0.0f) + r * series * inversePi;
 }
 
-// atan2(y, x) in (-pi, pi], -pi for y = -0 and x < 0 as the C library's; 0 at the origin.
-double arcTangent(double y, double x) {
-    const double ay = std::fabs(y);
-    const double ax = std::fabs(x);
+// atan2(y, x) / pi in [-1, 1], -1 for y = -0 and x < 0 as the C library's; 0 at the origin. In
+// half turns rather than radians, so that the poles' v are exactly 0 and 1.
+float halfTurns(float y, float x) {
+    const float ay = std::fabs(y);
+    const float ax = std::fabs(x);
     const bool steep = ay > ax;
-    const double small = steep ? ax : ay;
-    const double large = steep ? ay : ax;
+    const float small = steep ? ax : ay;
+    const float large = steep ? ay : ax;
     // 0 / 0 at the origin: large = 1 leaves atan(0) = 0.
-    const double first = arcTangentOfRatio(small, large > 0.0 ? large : 1.0);
-    const double octant = steep ? pi / 2.0 - first : first;
-    const double half = x < 0.0 ? pi - octant : octant;
-    return std::signbit(y) ? -half : half;
+    const float first = halfTurnsOfRatio(small, large > 0.0f ? large : 1.0f);
+    const float octant = steep ? 0.5f - first : first;
+    const float half = x < 0.0f ? 1.0f - octant : octant;
+    // half >= 0: the same bits as a negation where y's sign is set, and a lane operation.
+    return std::copysign(half, y);
 }
 
 // The poles' normals are exactly (0, 0, 1) and (0, 0, -1); no other point has x = y = 0.
@@ -60,13 +59,30 @@ bool isPole(const float* normal) {
     return normal[0] == 0.0f && normal[1] == 0.0f;
 }
 
-Vec2 longitudeLatitude(const float* n) {
-    const double x = n[0];
-    const double y = n[1];
-    // Products with the reciprocals, not quotients: two divisions fewer a vertex.
-    const float u = static_cast<float>(arcTangent(y, x) * (0.5 / pi) + 0.5);
-    const float v = static_cast<float>(arcTangent(std::sqrt(x * x + y * y), n[2]) * (1.0 / pi));
-    return {u, v};
+// The vertices a batch of the vertex pass takes: its two arc tangents' arguments, side by side
+// for each vertex, 2 KB of stack.
+constexpr std::size_t batch = 128;
+
+// u and v of `count` <= batch vertices from their normals. The arc tangents run over the batch
+// in one loop of independent lanes, which clang turns into four-wide SIMD where the build has it
+// (wasm), the same operations in each lane: the same bits as one vertex at a time.
+void longitudeLatitude(const float* normals, std::size_t count, float* uv) {
+    float ys[2 * batch];
+    float xs[2 * batch];
+    for (std::size_t k = 0; k < count; ++k) {
+        const float x = normals[3 * k];
+        const float y = normals[3 * k + 1];
+        ys[2 * k] = y;
+        xs[2 * k] = x;
+        ys[2 * k + 1] = std::sqrt(x * x + y * y);
+        xs[2 * k + 1] = normals[3 * k + 2];
+    }
+    for (std::size_t i = 0; i < 2 * count; ++i) {
+        uv[i] = halfTurns(ys[i], xs[i]);
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        uv[2 * k] = uv[2 * k] * 0.5f + 0.5f;
+    }
 }
 
 // The u a pole vertex holds while the triangles are walked: no u of the mapping (all lie in
@@ -240,13 +256,12 @@ void EquirectSphere::map(int level, bool interleaved) {
     float* uv = growBy(texCoords_, 2 * base);
     Pole poles[polesOfASmoothBuild];
     int poleCount = 0;
+    for (std::size_t first = 0; first < base; first += batch) {
+        longitudeLatitude(&normals_[3 * first], std::min(batch, base - first), uv + 2 * first);
+    }
     for (std::size_t k = 0; k < base; ++k) {
-        const float* n = &normals_[3 * k];
-        const Vec2 lonLat = longitudeLatitude(n);
-        uv[2 * k] = lonLat.x;
-        uv[2 * k + 1] = lonLat.y;
-        if (isPole(n) && poleCount < polesOfASmoothBuild) {
-            poles[poleCount++] = {static_cast<std::uint32_t>(k), lonLat.x, false, 0.0f};
+        if (isPole(&normals_[3 * k]) && poleCount < polesOfASmoothBuild) {
+            poles[poleCount++] = {static_cast<std::uint32_t>(k), uv[2 * k], false, 0.0f};
             uv[2 * k] = poleMark;
         }
     }

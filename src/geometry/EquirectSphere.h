@@ -18,8 +18,8 @@ class BuildLayout;
 // z axis):
 //   u = atan2(y, x) / (2 pi) + 0.5      (in [0, 1])
 //   v = atan2(sqrt(x^2 + y^2), z) / pi  (0 at the top pole, 1 at the bottom)
-// each computed in double precision from the float normal with an arc tangent of basic operations
-// only, then rounded once to float: the same bits on every platform.
+// each computed in float from the float normal with an arc tangent of basic operations only (in
+// half turns: the poles' v are exactly 0 and 1): the same bits on every platform.
 // so u = 0 = 1 on the meridian through -x (y = 0, x < 0), u = 0.5 on +x, and u grows eastward:
 // counter-clockwise seen from above +z. v = 0 is the image's top row. Seen from outside with z
 // up, the image reads left to right as u grows and top to bottom as v grows, not mirrored. In

@@ -199,7 +199,7 @@ TEST(EquirectSphere, BuildsAgainIntoItsArraysAsAFreshOneWould) {
                           {31, 1.0f, true}, {31, 3.0f, false}, {4, 1.0f, true},  {2, 1.0f, false}};
     const auto same = [](const auto& a, const auto& b) {
         return a.size() == b.size() &&
-               std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0;
+               (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0);
     };
     EquirectSphere kept;
     for (const Step& step : steps) {

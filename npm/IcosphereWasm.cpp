@@ -178,6 +178,10 @@ icosphere_build(float radius, int level, int smooth, int request, int equirect_)
     // The largest levels fit the memory only with nothing of the net's beside them.
     net.release();
     if (!equirect.layout || equirect.layout->level() != level) {
+        // A larger level outgrows the kept arrays: they go before its layout is made.
+        if (equirect.layout && equirect.layout->level() < level) {
+            equirect.release();
+        }
         equirect.layout.reset();
         equirect.layout = std::make_unique<icosphere::BuildLayout>(level, true);
     }

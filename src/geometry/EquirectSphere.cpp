@@ -2,6 +2,7 @@
 
 #include "ArrayGrowth.h"
 #include "BuildInto.h"
+#include "EquirectAngles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,77 +13,9 @@ namespace icosphere {
 
 namespace {
 
-// atan(a / b) / pi for 0 <= a <= b, b > 0, in float from basic operations alone, so that every
-// platform's build gives the same bits (the C libraries' atan2f differ in the last bit: glibc and
-// emscripten's musl do). Above tan(pi / 8), atan(a / b) = pi / 4 + atan r with
-// r = (a - b) / (a + b): |r| <= tan(pi / 8) either way, for one division, where eleven terms of
-// the series leave an error under 1e-10, far under the float the result is stored in (the float
-// arithmetic itself rounds to within a few units of its last place). In double with a table of
-// atan(j / 8), two divisions each, the build alone at level 16 took 0.085 ms in node, 0.069 so.
-float halfTurnsOfRatio(float a, float b) {
-    const bool high = a > 0.41421356f * b;
-    const float r = (high ? a - b : a) / (high ? a + b : b);
-    const float r2 = r * r;
-    float series = 1.0f / 21.0f;
-    series = 1.0f / 19.0f - r2 * series;
-    series = 1.0f / 17.0f - r2 * series;
-    series = 1.0f / 15.0f - r2 * series;
-    series = 1.0f / 13.0f - r2 * series;
-    series = 1.0f / 11.0f - r2 * series;
-    series = 1.0f / 9.0f - r2 * series;
-    series = 1.0f / 7.0f - r2 * series;
-    series = 1.0f / 5.0f - r2 * series;
-    series = 1.0f / 3.0f - r2 * series;
-    series = 1.0f - r2 * series;
-    constexpr float inversePi = static_cast<float>(1.0 / 3.14159265358979323846);
-    return (high ? 0.25f : 0.0f) + r * series * inversePi;
-}
-
-// atan2(y, x) / pi in [-1, 1], -1 for y = -0 and x < 0 as the C library's; 0 at the origin. In
-// half turns rather than radians, so that the poles' v are exactly 0 and 1.
-float halfTurns(float y, float x) {
-    const float ay = std::fabs(y);
-    const float ax = std::fabs(x);
-    const bool steep = ay > ax;
-    const float small = steep ? ax : ay;
-    const float large = steep ? ay : ax;
-    // 0 / 0 at the origin: large = 1 leaves atan(0) = 0.
-    const float first = halfTurnsOfRatio(small, large > 0.0f ? large : 1.0f);
-    const float octant = steep ? 0.5f - first : first;
-    const float half = x < 0.0f ? 1.0f - octant : octant;
-    // half >= 0: the same bits as a negation where y's sign is set, and a lane operation.
-    return std::copysign(half, y);
-}
-
 // The poles' normals are exactly (0, 0, 1) and (0, 0, -1); no other point has x = y = 0.
 bool isPole(const float* normal) {
     return normal[0] == 0.0f && normal[1] == 0.0f;
-}
-
-// The vertices a batch of the vertex pass takes: its two arc tangents' arguments, side by side
-// for each vertex, 2 KB of stack.
-constexpr std::size_t batch = 128;
-
-// u and v of `count` <= batch vertices from their normals. The arc tangents run over the batch
-// in one loop of independent lanes, which clang turns into four-wide SIMD where the build has it
-// (wasm), the same operations in each lane: the same bits as one vertex at a time.
-void longitudeLatitude(const float* normals, std::size_t count, float* uv) {
-    float ys[2 * batch];
-    float xs[2 * batch];
-    for (std::size_t k = 0; k < count; ++k) {
-        const float x = normals[3 * k];
-        const float y = normals[3 * k + 1];
-        ys[2 * k] = y;
-        xs[2 * k] = x;
-        ys[2 * k + 1] = std::sqrt(x * x + y * y);
-        xs[2 * k + 1] = normals[3 * k + 2];
-    }
-    for (std::size_t i = 0; i < 2 * count; ++i) {
-        uv[i] = halfTurns(ys[i], xs[i]);
-    }
-    for (std::size_t k = 0; k < count; ++k) {
-        uv[2 * k] = uv[2 * k] * 0.5f + 0.5f;
-    }
 }
 
 // The u a pole vertex holds while the triangles are walked: no u of the mapping (all lie in
@@ -256,8 +189,8 @@ void EquirectSphere::map(int level, bool interleaved) {
     float* uv = growBy(texCoords_, 2 * base);
     Pole poles[polesOfASmoothBuild];
     int poleCount = 0;
-    for (std::size_t first = 0; first < base; first += batch) {
-        longitudeLatitude(&normals_[3 * first], std::min(batch, base - first), uv + 2 * first);
+    for (std::size_t first = 0; first < base; first += angleBatch) {
+        longitudeLatitude(&normals_[3 * first], std::min(angleBatch, base - first), uv + 2 * first);
     }
     for (std::size_t k = 0; k < base; ++k) {
         if (isPole(&normals_[3 * k]) && poleCount < polesOfASmoothBuild) {

@@ -1,8 +1,8 @@
 // The geometry library as a WebAssembly module for the npm package. A net build goes straight
 // into arrays the module keeps between builds (grown only when a build needs more), only those
 // the caller asked for; the JavaScript side turns each into the frame asked and copies it out.
-// An equirectangular sphere lives in the module's memory from its build until it is copied and
-// released. No JavaScript glue from the toolchain: package/index.js loads the module itself.
+// An equirectangular build keeps its arrays the same way, until a net build needs the memory.
+// No JavaScript glue from the toolchain: package/index.js loads the module itself.
 #include <icosphere/BuildInto.h>
 #include <icosphere/BuildSizes.h>
 #include <icosphere/EquirectSphere.h>
@@ -15,9 +15,6 @@
 #include <memory>
 
 namespace {
-
-// The equirectangular sphere of the last build, until it is released.
-std::unique_ptr<icosphere::EquirectSphere> currentEquirect;
 
 // emmalloc takes a block that fits no free region from the end of the memory, whole, beside any
 // free memory there: what a release frees at the end is handed back first, to be taken again.
@@ -32,25 +29,22 @@ void trimHeap() {
     }
 }
 
-void releaseEquirect() {
-    if (currentEquirect) {
-        currentEquirect.reset();
-        trimHeap();
+// The equirectangular arrays, kept from build to build (grown only when a build needs more),
+// and the layout of the last level built. Released whole before a net build. Kept, the build
+// alone at level 8 took 0.032 -> 0.029 ms, at 16 0.102 -> 0.096 ms (node, 9 rounds).
+struct EquirectBuffers {
+    icosphere::EquirectSphere sphere;
+    std::unique_ptr<icosphere::BuildLayout> layout;
+
+    void release() {
+        if (layout) {
+            layout.reset();
+            sphere.release();
+            trimHeap();
+        }
     }
-}
-
-// The equirectangular sphere's five arrays in the handover's order (no float array at 3, the
-// indices').
-struct CurrentArrays {
-    const icosphere::FloatArray* floats[5];
-    const icosphere::IndexArray* indices;
 };
-CurrentArrays arrays;
-
-template <typename Sphere> CurrentArrays arraysOf(const Sphere& s) {
-    return {{&s.positions(), &s.normals(), &s.texCoords(), nullptr, &s.interleaved()},
-            &s.indices()};
-}
+EquirectBuffers equirect;
 
 // Where the JavaScript side finds the arrays: byte addresses, then the counts.
 struct Handover {
@@ -91,10 +85,12 @@ struct NetBuffers {
     std::unique_ptr<icosphere::BuildLayout> layout;
 
     void release() {
-        layout.reset();
-        block.reset();
-        capacity = 0;
-        trimHeap();
+        if (layout || block) {
+            layout.reset();
+            block.reset();
+            capacity = 0;
+            trimHeap();
+        }
     }
 };
 NetBuffers net;
@@ -167,41 +163,48 @@ __attribute__((noinline)) void flipT(float* t, std::size_t count, std::size_t st
 
 extern "C" {
 
-// The previous equirectangular sphere is released first, so a run of builds never holds two at
-// once. The options are checked by the caller (package/index.js); `request` holds Request bits.
-// `equirect` maps a smooth build (smooth is then taken as true) to longitude and latitude.
+// A net build releases the equirectangular arrays first and the other way round, so a run of
+// builds never holds both. The options are checked by the caller (package/index.js); `request`
+// holds Request bits. `equirect` maps a smooth build (smooth is then taken as true) to longitude
+// and latitude.
 __attribute__((export_name("icosphere_build"))) const Handover*
-icosphere_build(float radius, int level, int smooth, int request, int equirect) {
-    releaseEquirect();
-    if (equirect == 0) {
+icosphere_build(float radius, int level, int smooth, int request, int equirect_) {
+    frame = request;
+    if (equirect_ == 0) {
+        equirect.release();
         buildNet(radius, level, smooth != 0, request);
-        frame = request;
         return &handover;
     }
     // The largest levels fit the memory only with nothing of the net's beside them.
     net.release();
-    currentEquirect =
-        std::make_unique<icosphere::EquirectSphere>(radius, level, (request & interleaved) != 0);
-    arrays = arraysOf(*currentEquirect);
-    frame = request;
-    handover = {address(arrays.floats[0]->data()),
-                address(arrays.floats[1]->data()),
-                address(arrays.floats[2]->data()),
-                address(arrays.indices->data()),
-                address(arrays.floats[4]->data()),
-                static_cast<std::uint32_t>(arrays.floats[0]->size() / 3),
-                static_cast<std::uint32_t>(arrays.indices->size())};
+    if (!equirect.layout || equirect.layout->level() != level) {
+        // A larger level outgrows the kept arrays: they go before its layout is made.
+        if (equirect.layout && equirect.layout->level() < level) {
+            equirect.release();
+        }
+        equirect.layout.reset();
+        equirect.layout = std::make_unique<icosphere::BuildLayout>(level, true);
+    }
+    icosphere::EquirectSphere& s = equirect.sphere;
+    s.build(*equirect.layout, radius, (request & interleaved) != 0);
+    handover = {address(s.positions().data()),
+                address(s.normals().data()),
+                address(s.texCoords().data()),
+                address(s.indices().data()),
+                address(s.interleaved().data()),
+                s.vertexCount(),
+                s.indexCount()};
     return &handover;
 }
 
 // One array of the last build (its place in the handover) in the frame its build asked for,
-// changed in place just before the caller copies it: the next build writes over a net's arrays
-// and an equirectangular sphere is released once copied, so nothing else ever sees them out of
-// the library's frame. The pass is bound by memory: level 200 flat, positions, normals and
-// texture coordinates, about 3.5 ms beside a 17 ms build (1.12x the build with its copy-out);
-// one loop over all three, 64-bit swaps, backward passes and cache-sized runs copied out one by
-// one measured no faster. Written in the build instead (a frame option of buildInto's vertex
-// writer), the frame took 0.9 KB of the module gzipped, the room its SIMD needs (CMakeLists.txt).
+// changed in place just before the caller copies it: the next build writes over every array it
+// hands over, so nothing else ever sees them out of the library's frame. The pass is bound by
+// memory: level 200 flat, positions, normals and texture coordinates, about 3.5 ms beside a 17 ms
+// build (1.12x the build with its copy-out); one loop over all three, 64-bit swaps, backward passes
+// and cache-sized runs copied out one by one measured no faster. Written in the build instead (a
+// frame option of buildInto's vertex writer), the frame took 0.9 KB of the module gzipped, the room
+// its SIMD needs (CMakeLists.txt).
 __attribute__((export_name("icosphere_reframe"))) void icosphere_reframe(int array) {
     // The arrays are the module's own: their addresses are offsets into its memory.
     const std::uint32_t addresses[5] = {handover.positions, handover.normals, handover.texCoords,
@@ -263,9 +266,7 @@ __attribute__((export_name("icosphere_radius_range"))) const float* icosphere_ra
     return range;
 }
 
-// The net's arrays stay for the next build; an equirectangular sphere goes.
-__attribute__((export_name("icosphere_release"))) void icosphere_release() {
-    releaseEquirect();
-}
+// Both kinds of build keep their arrays for the next: nothing to release after a copy-out.
+__attribute__((export_name("icosphere_release"))) void icosphere_release() {}
 
 } // extern "C"

@@ -2,6 +2,7 @@
 
 #include "ArrayGrowth.h"
 #include "BuildInto.h"
+#include "EquirectAngles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,61 +13,9 @@ namespace icosphere {
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-
-// atan(j / 8) for j = 0 to 8, to double precision.
-constexpr double eighthArcTangents[9] = {0.0,
-                                         0.12435499454676144,
-                                         0.24497866312686414,
-                                         0.35877067027057225,
-                                         0.4636476090008061,
-                                         0.5585993153435624,
-                                         0.6435011087932844,
-                                         0.7188299996216245,
-                                         0.7853981633974483};
-
-// atan(a / b) for 0 <= a <= b, b > 0, from basic operations alone, so that every platform's build
-// gives the same bits (the C libraries' atan2f differ in the last bit: glibc and emscripten's
-// musl do). atan(a / b) = atan c + atan r with c = j / 8 the nearest eighth and
-// r = (a - c b) / (b + c a), |r| < 1/15, where four terms of the series leave an error under
-// 2e-12, far under the float the result is rounded to. At level 256 the whole mapping took 70 ms
-// with a longer series and three divisions; its vertex pass alone 13.7 ms finding j by
-// comparisons, 9.9 ms by this division.
-double arcTangentOfRatio(double a, double b) {
-    const int j = static_cast<int>(a / b * 8.0 + 0.5);
-    const double c = j * 0.125;
-    const double r = (a - c * b) / (b + c * a);
-    const double r2 = r * r;
-    const double series = r * (1.0 - r2 * (1.0 / 3.0 - r2 * (1.0 / 5.0 - r2 * (1.0 / 7.0))));
-    return eighthArcTangents[j] + series;
-}
-
-// atan2(y, x) in (-pi, pi], -pi for y = -0 and x < 0 as the C library's; 0 at the origin.
-double arcTangent(double y, double x) {
-    const double ay = std::fabs(y);
-    const double ax = std::fabs(x);
-    const bool steep = ay > ax;
-    const double small = steep ? ax : ay;
-    const double large = steep ? ay : ax;
-    // 0 / 0 at the origin: large = 1 leaves atan(0) = 0.
-    const double first = arcTangentOfRatio(small, large > 0.0 ? large : 1.0);
-    const double octant = steep ? pi / 2.0 - first : first;
-    const double half = x < 0.0 ? pi - octant : octant;
-    return std::signbit(y) ? -half : half;
-}
-
 // The poles' normals are exactly (0, 0, 1) and (0, 0, -1); no other point has x = y = 0.
 bool isPole(const float* normal) {
     return normal[0] == 0.0f && normal[1] == 0.0f;
-}
-
-Vec2 longitudeLatitude(const float* n) {
-    const double x = n[0];
-    const double y = n[1];
-    // Products with the reciprocals, not quotients: two divisions fewer a vertex.
-    const float u = static_cast<float>(arcTangent(y, x) * (0.5 / pi) + 0.5);
-    const float v = static_cast<float>(arcTangent(std::sqrt(x * x + y * y), n[2]) * (1.0 / pi));
-    return {u, v};
 }
 
 // The u a pole vertex holds while the triangles are walked: no u of the mapping (all lie in
@@ -85,36 +34,37 @@ std::size_t seamRoom(int level) {
 // a node-based map, no allocation per entry. It doubles when half full.
 class VertexTable {
 public:
-    explicit VertexTable(std::size_t most) : slots_(capacityFor(most)) {}
+    // In `slots` (two words a slot: vertex + 1, 0 for empty, then the number), whose room a
+    // caller that maps many keeps from one mapping to the next.
+    VertexTable(std::vector<std::uint32_t>& slots, std::size_t most) : slots_(slots) {
+        slots_.assign(2 * capacityFor(most), 0);
+    }
 
     // The heap a table for `most` entries holds.
-    static std::uint64_t bytes(std::size_t most) { return capacityFor(most) * sizeof(Slot); }
+    static std::uint64_t bytes(std::size_t most) {
+        return capacityFor(most) * 2 * sizeof(std::uint32_t);
+    }
 
     // The number of vertex k, 0 in a slot now kept for it when it had none.
     std::uint32_t& operator[](std::uint32_t k) {
-        if (2 * (count_ + 1) > slots_.size()) {
+        if (4 * (count_ + 1) > slots_.size()) {
             grow();
         }
-        Slot& slot = slots_[place(k)];
-        if (slot.key == 0) {
-            slot.key = k + 1;
+        const std::size_t i = place(k);
+        if (slots_[i] == 0) {
+            slots_[i] = k + 1;
             ++count_;
         }
-        return slot.value;
+        return slots_[i + 1];
     }
 
     // The number of vertex k, or null when it has none.
     std::uint32_t* find(std::uint32_t k) {
-        Slot& slot = slots_[place(k)];
-        return slot.key == 0 ? nullptr : &slot.value;
+        const std::size_t i = place(k);
+        return slots_[i] == 0 ? nullptr : &slots_[i + 1];
     }
 
 private:
-    struct Slot {
-        std::uint32_t key = 0; // vertex + 1; 0 is empty
-        std::uint32_t value = 0;
-    };
-
     static std::size_t capacityFor(std::size_t most) {
         std::size_t capacity = 16;
         while (capacity < 2 * most) {
@@ -123,26 +73,29 @@ private:
         return capacity;
     }
 
+    // The first word of vertex k's slot, or of the empty one where it would go.
     std::size_t place(std::uint32_t k) const {
-        const std::size_t mask = slots_.size() - 1;
+        const std::size_t mask = slots_.size() / 2 - 1;
         std::size_t i = (k * 2654435761u) & mask;
-        while (slots_[i].key != 0 && slots_[i].key != k + 1) {
+        while (slots_[2 * i] != 0 && slots_[2 * i] != k + 1) {
             i = (i + 1) & mask;
         }
-        return i;
+        return 2 * i;
     }
 
     void grow() {
-        std::vector<Slot> old(2 * slots_.size());
+        std::vector<std::uint32_t> old(2 * slots_.size());
         old.swap(slots_);
-        for (const Slot& slot : old) {
-            if (slot.key != 0) {
-                slots_[place(slot.key - 1)] = slot;
+        for (std::size_t i = 0; i < old.size(); i += 2) {
+            if (old[i] != 0) {
+                const std::size_t to = place(old[i] - 1);
+                slots_[to] = old[i];
+                slots_[to + 1] = old[i + 1];
             }
         }
     }
 
-    std::vector<Slot> slots_;
+    std::vector<std::uint32_t>& slots_;
     std::size_t count_ = 0;
 };
 
@@ -177,24 +130,54 @@ EquirectSphere::EquirectSphere(const Icosphere& s, bool interleaved) {
     map(s.subdivision(), interleaved);
 }
 
+EquirectSphere::EquirectSphere(float radius, int subdivision, bool interleaved) {
+    int level = 0;
+    {
+        // The layout's tables go before the mapping: they are not in its peak.
+        const BuildLayout layout(subdivision, true);
+        level = layout.level();
+        buildSmooth(layout, radius);
+    }
+    map(level, interleaved);
+}
+
+void EquirectSphere::build(const BuildLayout& layout, float radius, bool interleaved) {
+    buildSmooth(layout, radius);
+    map(layout.level(), interleaved);
+}
+
 // Straight into the mapping's own arrays: positions, normals and indices only, with room for the
 // seam copies, and none of the net's texture coordinates or the interleaved copy it would drop.
-EquirectSphere::EquirectSphere(float radius, int subdivision, bool interleaved) {
-    {
-        const BuildLayout layout(subdivision, true);
-        const BuildSizes sizes = layout.sizes();
-        const auto base = static_cast<std::size_t>(sizes.vertices);
-        const auto indices = static_cast<std::size_t>(sizes.indices);
-        const std::size_t room = base + seamRoom(layout.level());
-        positions_.reserve(3 * room);
-        normals_.reserve(3 * room);
-        texCoords_.reserve(2 * room);
-        indices_.reserve(indices);
-        const MeshBuffers out{growBy(positions_, 3 * base), growBy(normals_, 3 * base), nullptr,
-                              nullptr, growBy(indices_, indices)};
-        buildInto(layout, radius, 0, layout.rowCount(), out);
+void EquirectSphere::buildSmooth(const BuildLayout& layout, float radius) {
+    const BuildSizes sizes = layout.sizes();
+    const auto base = static_cast<std::size_t>(sizes.vertices);
+    const auto indices = static_cast<std::size_t>(sizes.indices);
+    const std::size_t room = base + seamRoom(layout.level());
+    if (positions_.capacity() < 3 * room || indices_.capacity() < indices) {
+        release();
     }
-    map(subdivision, interleaved);
+    positions_.clear();
+    normals_.clear();
+    texCoords_.clear();
+    indices_.clear();
+    interleaved_.clear();
+    positions_.reserve(3 * room);
+    normals_.reserve(3 * room);
+    texCoords_.reserve(2 * room);
+    indices_.reserve(indices);
+    const MeshBuffers out{growBy(positions_, 3 * base), growBy(normals_, 3 * base), nullptr,
+                          nullptr, growBy(indices_, indices)};
+    buildInto(layout, radius, 0, layout.rowCount(), out);
+}
+
+void EquirectSphere::release() {
+    positions_ = FloatArray();
+    normals_ = FloatArray();
+    texCoords_ = FloatArray();
+    indices_ = IndexArray();
+    interleaved_ = FloatArray();
+    copySlots_ = std::vector<std::uint32_t>();
+    smoothVertexCount_ = 0;
 }
 
 void EquirectSphere::map(int level, bool interleaved) {
@@ -206,20 +189,19 @@ void EquirectSphere::map(int level, bool interleaved) {
     float* uv = growBy(texCoords_, 2 * base);
     Pole poles[polesOfASmoothBuild];
     int poleCount = 0;
+    for (std::size_t first = 0; first < base; first += angleBatch) {
+        longitudeLatitude(&normals_[3 * first], std::min(angleBatch, base - first), uv + 2 * first);
+    }
     for (std::size_t k = 0; k < base; ++k) {
-        const float* n = &normals_[3 * k];
-        const Vec2 lonLat = longitudeLatitude(n);
-        uv[2 * k] = lonLat.x;
-        uv[2 * k + 1] = lonLat.y;
-        if (isPole(n) && poleCount < polesOfASmoothBuild) {
-            poles[poleCount++] = {static_cast<std::uint32_t>(k), lonLat.x, false, 0.0f};
+        if (isPole(&normals_[3 * k]) && poleCount < polesOfASmoothBuild) {
+            poles[poleCount++] = {static_cast<std::uint32_t>(k), uv[2 * k], false, 0.0f};
             uv[2 * k] = poleMark;
         }
     }
 
     // A vertex on the low side (u < 0.5) only ever moves up by one, a high one down by one: one
     // copy per vertex at most, and only along the seam: a few per row of the grid.
-    VertexTable copies(seamRoom(level));
+    VertexTable copies(copySlots_, seamRoom(level));
     const auto copyVertex = [&](std::uint32_t k, float u) {
         const std::uint32_t copy = static_cast<std::uint32_t>(positions_.size() / 3);
         growBy(positions_, 3);
@@ -309,6 +291,9 @@ void EquirectSphere::map(int level, bool interleaved) {
         return;
     }
     const std::size_t n = positions_.size() / 3;
+    if (interleaved_.capacity() < n * 8) {
+        interleaved_ = FloatArray(); // not beside the larger one it grows to
+    }
     float* out = growBy(interleaved_, n * 8);
     for (std::size_t k = 0; k < n; ++k, out += 8) {
         for (int c = 0; c < 3; ++c) {
@@ -355,7 +340,8 @@ BuildSizes equirectSizes(int level) {
         return sizes;
     }
     const float strip = 4.0f / static_cast<float>(layout.level());
-    VertexTable kinds(32 * static_cast<std::size_t>(layout.level()));
+    std::vector<std::uint32_t> kindSlots;
+    VertexTable kinds(kindSlots, 32 * static_cast<std::size_t>(layout.level()));
     std::uint64_t copies = 0;
     // About a thousand vertices a stretch, so that the buffers stay in cache.
     const std::uint32_t step = 1 + 2000 / layout.rowsPerFace();

@@ -8,15 +8,18 @@
 #include "ModelArrays.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace icosphere {
+
+class BuildLayout;
 
 // The mapping. With (x, y, z) a vertex's normal (the unit vector from the centre, poles on the
 // z axis):
 //   u = atan2(y, x) / (2 pi) + 0.5      (in [0, 1])
 //   v = atan2(sqrt(x^2 + y^2), z) / pi  (0 at the top pole, 1 at the bottom)
-// each computed in double precision from the float normal with an arc tangent of basic operations
-// only, then rounded once to float: the same bits on every platform.
+// each computed in float from the float normal with an arc tangent of basic operations only (in
+// half turns: the poles' v are exactly 0 and 1): the same bits on every platform.
 // so u = 0 = 1 on the meridian through -x (y = 0, x < 0), u = 0.5 on +x, and u grows eastward:
 // counter-clockwise seen from above +z. v = 0 is the image's top row. Seen from outside with z
 // up, the image reads left to right as u grows and top to bottom as v grows, not mirrored. In
@@ -42,6 +45,16 @@ public:
     explicit EquirectSphere(const Icosphere& smoothSphere, bool interleaved = true);
     // Builds the smooth sphere at this radius and level and maps it.
     EquirectSphere(float radius, int subdivision, bool interleaved = true);
+    // Empty, for build().
+    EquirectSphere() = default;
+
+    // Builds the smooth sphere `layout` lays out (smooth) at this radius and maps it, into the
+    // arrays of the last build: for a caller that builds many, no allocation while a build fits
+    // the room of the largest before it. Arrays too small are released before they grow, so a
+    // larger build never holds its old arrays beside its new ones.
+    void build(const BuildLayout& layout, float radius, bool interleaved = true);
+    // Gives back all the heap the arrays hold.
+    void release();
 
     std::uint32_t vertexCount() const { return static_cast<std::uint32_t>(positions_.size() / 3); }
     std::uint32_t triangleCount() const { return static_cast<std::uint32_t>(indices_.size() / 3); }
@@ -57,6 +70,8 @@ public:
     const FloatArray& interleaved() const { return interleaved_; }
 
 private:
+    // The smooth build's positions, normals and indices into the arrays, with room for the copies.
+    void buildSmooth(const BuildLayout& layout, float radius);
     // Maps the smooth vertices and indices the arrays hold (room reserved for the copies).
     void map(int level, bool interleaved);
 
@@ -65,6 +80,7 @@ private:
     FloatArray texCoords_;
     IndexArray indices_;
     FloatArray interleaved_;
+    std::vector<std::uint32_t> copySlots_; // the seam copies' table, kept for the next build
     std::uint32_t smoothVertexCount_ = 0;
 };
 

@@ -1,4 +1,5 @@
 // The equirectangular mapping against the smooth build it comes from, at a table of levels.
+#include <icosphere/BuildInto.h>
 #include <icosphere/EquirectSphere.h>
 #include <icosphere/Icosphere.h>
 
@@ -183,6 +184,52 @@ TEST(EquirectSphere, SizesAreTheMappingsOwnAtEveryLevelTo60AndBeyond) {
         EXPECT_EQ(sizes.peakBytes, peak) << "level " << level;
         EXPECT_LE(sizes.peakBytes, equirectPeakBound(level)) << "level " << level;
     }
+}
+
+// One sphere built again and again, for a caller that builds many: each build gives a fresh
+// one's arrays bit for bit, whatever came before it (larger, smaller, another radius, with and
+// without the interleaved array), and a build that fits the room kept allocates nothing.
+TEST(EquirectSphere, BuildsAgainIntoItsArraysAsAFreshOneWould) {
+    struct Step {
+        int level;
+        float radius;
+        bool interleaved;
+    };
+    const Step steps[] = {{8, 1.0f, true},  {3, 2.5f, false},  {8, 1.0f, false}, {1, 0.5f, true},
+                          {31, 1.0f, true}, {31, 3.0f, false}, {4, 1.0f, true},  {2, 1.0f, false}};
+    const auto same = [](const auto& a, const auto& b) {
+        return a.size() == b.size() &&
+               (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0);
+    };
+    EquirectSphere kept;
+    for (const Step& step : steps) {
+        const BuildLayout layout(step.level, true);
+        kept.build(layout, step.radius, step.interleaved);
+        const EquirectSphere fresh(step.radius, step.level, step.interleaved);
+        const std::string at = "level " + std::to_string(step.level);
+        EXPECT_TRUE(same(kept.positions(), fresh.positions())) << at;
+        EXPECT_TRUE(same(kept.normals(), fresh.normals())) << at;
+        EXPECT_TRUE(same(kept.texCoords(), fresh.texCoords())) << at;
+        EXPECT_TRUE(same(kept.indices(), fresh.indices())) << at;
+        EXPECT_TRUE(same(kept.interleaved(), fresh.interleaved())) << at;
+        EXPECT_EQ(kept.smoothVertexCount(), fresh.smoothVertexCount()) << at;
+    }
+    // Only the smooth build's own scratch: as many allocations as it takes into arrays of ours.
+    const BuildLayout layout(16, true);
+    const BuildSizes sizes = layout.sizes();
+    std::vector<float> positions(3 * sizes.vertices);
+    std::vector<float> normals(3 * sizes.vertices);
+    std::vector<std::uint32_t> indices(sizes.indices);
+    startCountingAllocations();
+    buildInto(layout, 1.0f, 0, layout.rowCount(),
+              {positions.data(), normals.data(), nullptr, nullptr, indices.data()});
+    const int buildAllocations = stopCountingAllocations();
+    startCountingAllocations();
+    kept.build(layout, 1.0f, true);
+    EXPECT_EQ(stopCountingAllocations(), buildAllocations);
+    kept.release();
+    EXPECT_EQ(kept.vertexCount(), 0u);
+    EXPECT_EQ(kept.positions().capacity(), 0u);
 }
 
 TEST(EquirectSphere, SeamCopiesAreFew) {

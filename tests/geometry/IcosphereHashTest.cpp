@@ -544,7 +544,7 @@ TEST_P(LevelHashes, RangesOfRowsMatchTheRecordedBytes) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelHashes, ::testing::ValuesIn(levelHashes), levelName);
 
-// The equirectangular mapping, pinned as it was before it built through buildInto: the four
+// The equirectangular mapping, pinned as its float arc tangents give it: the four
 // separate arrays (positions, normals, texture coordinates, indices) hashed as one, and the
 // interleaved array, which a mapping asked for without it leaves empty and the rest unchanged.
 struct EquirectHash {
@@ -561,32 +561,32 @@ std::ostream& operator<<(std::ostream& out, const EquirectHash& build) {
 
 // clang-format off
 const EquirectHash equirectHashes[] = {
-    {1, 1.0f, 25u, 0x2f8faeccdeb98379ull, 0x9749fe8a274296f4ull},
-    {2, 1.0f, 70u, 0xaaa8701ef152aca7ull, 0xf2b48f13983e18e5ull},
-    {3, 1.0f, 139u, 0x52008e0b678496beull, 0xdea0fb73efe8f342ull},
-    {4, 1.0f, 220u, 0x1ef21324c0ec9a9cull, 0xc51a978358cd22c7ull},
-    {5, 1.0f, 325u, 0x3398ab2ff259a2afull, 0x0804d8221fe293c9ull},
-    {6, 1.0f, 458u, 0x08f44a80cb200ee7ull, 0xbcfad137975b1565ull},
-    {7, 1.0f, 610u, 0x7b61c67131da9c18ull, 0x83f813c5f5f3a5f6ull},
-    {8, 1.0f, 760u, 0x47d4546a0f71eb49ull, 0xf6bd463e087241f3ull},
-    {9, 1.0f, 967u, 0xc539c73f0f316c43ull, 0x8182ef9d786692b7ull},
-    {10, 1.0f, 1151u, 0x2f174609b3969ce4ull, 0x76b41eb43e4a3d34ull},
-    {11, 1.0f, 1399u, 0x0f2800c01cd7442dull, 0xa14c6ae8e07ed99eull},
-    {16, 1.0f, 2800u, 0x60f33b7fb4242a8eull, 0xf8c211dafc5e024dull},
-    {17, 1.0f, 3183u, 0x8bb6526032fe3bfeull, 0x12715421718c9d2cull},
-    {31, 1.0f, 10087u, 0x2eb5e572be770a70ull, 0x7e6cb5d41914d873ull},
-    {32, 1.0f, 10720u, 0xce827679f8e656f1ull, 0xbefe03ef1eb019fdull},
-    {33, 1.0f, 11441u, 0x34610c52da575004ull, 0xdfc9deaab078627eull},
-    {50, 1.0f, 25824u, 0xb6d2e61525795240ull, 0xb650e8f9f7032485ull},
-    {64, 1.0f, 41920u, 0x65707a06eb867501ull, 0x27dabb96c68b2d42ull},
-    {100, 1.0f, 101650u, 0xe1ac22a20364d8efull, 0xf20ca9f6b6615393ull},
-    {128, 1.0f, 165760u, 0xa0785c3798e1ec26ull, 0xa774860677e5d279ull},
-    {200, 1.0f, 403298u, 0xeaa5524b1ce04fb5ull, 0x836226a6b4703897ull},
-    {256, 1.0f, 659200u, 0x59b592a6184aa410ull, 0x878b1a6492fc37f4ull},
-    {257, 1.0f, 664845u, 0x287ae1c4bacb6a20ull, 0xfaf1eef413911a09ull},
-    {1, 2.5f, 25u, 0x171034ec4c38b2c5ull, 0x3f13c439d0230fcaull},
-    {7, 2.5f, 610u, 0xd408eaf447532796ull, 0xde2895a262cf9e84ull},
-    {50, 2.5f, 25824u, 0xd14e3f4d1d865292ull, 0x1a974fec1cead46dull},
+    {1, 1.0f, 25u, 0xff418124856462dcull, 0xc5a76ab012e6394bull},
+    {2, 1.0f, 70u, 0xee93dddb0e97f208ull, 0x83341be636f8a6f4ull},
+    {3, 1.0f, 139u, 0xeb6a98a915a9074eull, 0x25bf91546709cef2ull},
+    {4, 1.0f, 220u, 0xab1c93c1f6c81c10ull, 0x0172efcd1472c833ull},
+    {5, 1.0f, 325u, 0x82dd011b7ce12a34ull, 0x215f89e5d9fa2fecull},
+    {6, 1.0f, 458u, 0xacfd422dc1b5114bull, 0x69d43cf083c6a549ull},
+    {7, 1.0f, 610u, 0x39e59b6e0cc501c3ull, 0xc2ed68c852b612a7ull},
+    {8, 1.0f, 760u, 0x3a58e7cbf8818c21ull, 0x9b2da7905fc39debull},
+    {9, 1.0f, 967u, 0xb981505fa26e6d3full, 0xab7403c9c4e25e67ull},
+    {10, 1.0f, 1151u, 0x675b6cba10c623beull, 0xc6e8f5c3f03f9aceull},
+    {11, 1.0f, 1399u, 0xb23d58fdd5b7112dull, 0x401b8deff9f42ad2ull},
+    {16, 1.0f, 2800u, 0x3f271c659cc43104ull, 0x1ef5e40b5e21b00bull},
+    {17, 1.0f, 3183u, 0xf41959f1cb059b73ull, 0x4415b8aae3f1e013ull},
+    {31, 1.0f, 10087u, 0xa087fb1de4f851c2ull, 0x436237e50055c8e5ull},
+    {32, 1.0f, 10720u, 0xeb2da2df6f296307ull, 0xa6e2df35dd91a1bfull},
+    {33, 1.0f, 11441u, 0x5e633fbe3393e2adull, 0x22d31f757803a129ull},
+    {50, 1.0f, 25824u, 0xf7c3e635cc971df7ull, 0x0521655269490960ull},
+    {64, 1.0f, 41920u, 0xee48107fbd92cf3cull, 0xbf6cfb33001fd589ull},
+    {100, 1.0f, 101650u, 0x788c13f778561822ull, 0x8389319753b3c1a8ull},
+    {128, 1.0f, 165760u, 0xbc870cc1c4d56695ull, 0x96e430b8fe595d34ull},
+    {200, 1.0f, 403298u, 0xb887bf999e22cc62ull, 0xa871e9bbfbb6749aull},
+    {256, 1.0f, 659200u, 0x0adbf6da962fec0dull, 0xbb10dcd09e41889full},
+    {257, 1.0f, 664845u, 0xe94bff7af548ab37ull, 0x56071e0b4882c9b8ull},
+    {1, 2.5f, 25u, 0xc27a645f4cf198f0ull, 0x4b0829f2eb509e01ull},
+    {7, 2.5f, 610u, 0xa000a6a481d01c52ull, 0xb759af83b1b43efcull},
+    {50, 2.5f, 25824u, 0x475e622d6fcca3ddull, 0x6e64a4a7147bb1c8ull},
 };
 // clang-format on
 

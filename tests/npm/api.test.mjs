@@ -127,6 +127,28 @@ test('10,000 builds leave the module memory where it was after the first', async
   assert.equal(fresh.wasmMemoryBytes(), after);
 });
 
+test('equirect builds keep their arrays: each build as from nothing, in no more memory', async () => {
+  // `kept` builds one after another; `anew` starts each from released arrays (a net build
+  // releases them). Larger, smaller, other frames and arrays, a net build between.
+  const kept = await freshModule();
+  const anew = await freshModule();
+  await Promise.all([kept.init(), anew.init()]);
+  const runs = [
+    { level: 12, up: 'y', tOrigin: 'bottom' }, { level: 5 }, { level: 3, up: 'y' },
+    { level: 12, arrays: ['interleaved', 'texCoords'] }, { level: 12 },
+    { level: 6, mapping: 'net' }, { level: 5, tOrigin: 'bottom', arrays: ['interleaved'] },
+  ];
+  let memory = 0;
+  for (const options of runs) {
+    const all = { mapping: 'equirect', ...options };
+    const got = kept.createIcosphere(all);
+    memory ||= kept.wasmMemoryBytes();
+    anew.createIcosphere({ level: 1, arrays: ['indices'] });
+    assert.deepEqual(got, anew.createIcosphere(all), inspect(options));
+  }
+  assert.equal(kept.wasmMemoryBytes(), memory);
+});
+
 test('a larger build takes the memory of the smaller one before it, not memory beside it', async () => {
   // Levels 100, then 141 (twice the vertices) in a module of its own; the memory grows in
   // steps of up to a fifth more than asked for.

@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
+
 namespace icosphere {
 
 namespace {
@@ -73,6 +77,24 @@ void setPoint(const GridRow& row, int k, const Vec3& position, const Vec2& texCo
     row.t[k] = texCoord.y;
 }
 
+// Points 1 to j - 1 of a grid row of j + 1 points from `left` to `right`, into its columns.
+// __restrict for clang (WebAssembly) as for GCC: without it clang would rather not vectorise
+// than test the five columns against each other. wasm flat build 13.1 -> 12.3 ms at level 200
+void projectBetween(const Vec3& left, const Vec3& right, const Vec2& leftTex, const Vec2& rightTex,
+                    int j, float radius, float* __restrict x, float* __restrict y,
+                    float* __restrict z, float* __restrict s, float* __restrict t) {
+    for (int k = 1; k < j; ++k) {
+        const float g = static_cast<float>(k) / static_cast<float>(j);
+        const Vec3 p = projectToRadius(interpolate(left, right, g), radius);
+        const Vec2 q = interpolate(leftTex, rightTex, g);
+        x[k] = p.x;
+        y[k] = p.y;
+        z[k] = p.z;
+        s[k] = q.x;
+        t[k] = q.y;
+    }
+}
+
 // The points of grid row j of a face, j + 1 of them, in columns (one vectorised loop for the
 // points between the ends) and then as records.
 void computeGridRow(const FlatFace& face, int j, int n, float radius, const GridRow& row) {
@@ -86,11 +108,7 @@ void computeGridRow(const FlatFace& face, int j, int n, float radius, const Grid
     const Vec3 right = projectToRadius(interpolate(face.p1, face.p3, f), radius);
     const Vec2 leftTex = interpolate(face.q1, face.q2, f);
     const Vec2 rightTex = interpolate(face.q1, face.q3, f);
-    for (int k = 1; k < j; ++k) {
-        const float g = static_cast<float>(k) / static_cast<float>(j);
-        setPoint(row, k, projectToRadius(interpolate(left, right, g), radius),
-                 interpolate(leftTex, rightTex, g));
-    }
+    projectBetween(left, right, leftTex, rightTex, j, radius, row.x, row.y, row.z, row.s, row.t);
     setPoint(row, 0, left, leftTex);
     setPoint(row, j, right, rightTex);
     for (int k = 0; k <= j; ++k) {
@@ -109,16 +127,43 @@ constexpr int chunkPairs = 16;
 // 192 vertices ahead: flat build 6 % shorter at level 200 than 96, 12 % than 384
 constexpr std::size_t prefetchDistance = 192;
 
+#if defined(__wasm_simd128__)
+// Four pairs' normals from columns of x, y and z (away normals in the first three, toward ones in
+// the last three) to the padded pairs crossNormalPairs gives, by shuffles.
+void padFourPairs(const float (*columns)[chunkPairs], int i, float* pair) {
+    const v128_t zero = wasm_f32x4_splat(0.0f);
+    for (int side = 0; side < 2; ++side) {
+        const v128_t x = wasm_v128_load(columns[3 * side] + i);
+        const v128_t y = wasm_v128_load(columns[3 * side + 1] + i);
+        const v128_t z = wasm_v128_load(columns[3 * side + 2] + i);
+        const v128_t xy01 = wasm_i32x4_shuffle(x, y, 0, 4, 1, 5);
+        const v128_t z01 = wasm_i32x4_shuffle(z, zero, 0, 4, 1, 5);
+        const v128_t xy23 = wasm_i32x4_shuffle(x, y, 2, 6, 3, 7);
+        const v128_t z23 = wasm_i32x4_shuffle(z, zero, 2, 6, 3, 7);
+        float* to = pair + 4 * side;
+        wasm_v128_store(to, wasm_i32x4_shuffle(xy01, z01, 0, 1, 4, 5));
+        wasm_v128_store(to + 8, wasm_i32x4_shuffle(xy01, z01, 2, 3, 6, 7));
+        wasm_v128_store(to + 16, wasm_i32x4_shuffle(xy23, z23, 0, 1, 4, 5));
+        wasm_v128_store(to + 24, wasm_i32x4_shuffle(xy23, z23, 2, 3, 6, 7));
+    }
+}
+#endif
+
 // faceNormal's single-precision path for the pairs of triangles (a k, b k, b k + 1) and (a k,
-// b k + 1, a k + 1), k < count, each lane whatever its range, into `normals` as 8 floats a pair
-// (each normal padded to 16 bytes, for VertexWriter::putOverlapping), with the lengths of the
-// cross products. GCC honours __restrict on parameters only, and without it would rather not
-// vectorise than check the arrays against each other.
+// b k + 1, a k + 1), k < count <= chunkPairs, each lane whatever its range, into `normals` as 8
+// floats a pair (each normal padded to 16 bytes, for VertexWriter::putOverlapping), with the
+// lengths of the cross products. GCC honours __restrict on parameters only, and without it would
+// rather not vectorise than check the arrays against each other.
 void crossNormalPairs(const float* __restrict ax, const float* __restrict ay,
                       const float* __restrict az, const float* __restrict bx,
                       const float* __restrict by, const float* __restrict bz, int count,
                       float* __restrict normals, float* __restrict awayLengths,
                       float* __restrict towardLengths) {
+#if defined(__wasm_simd128__)
+    // clang would store the padded pairs a lane at a time: columns, then shuffles.
+    // wasm flat build 11.5 -> 11.0 ms at level 200 (9 alternating rounds)
+    float columns[6][chunkPairs];
+#endif
     for (int i = 0; i < count; ++i) {
         const Vec3 a{ax[i], ay[i], az[i]};
         const Vec3 a1{ax[i + 1], ay[i + 1], az[i + 1]};
@@ -130,6 +175,14 @@ void crossNormalPairs(const float* __restrict ax, const float* __restrict ay,
         const Vec3 w1 = edgeCross(a, b1, a1);
         const float len1 = crossLength(w1);
         const Vec3 toward = unitCross(w1, len1);
+#if defined(__wasm_simd128__)
+        columns[0][i] = away.x;
+        columns[1][i] = away.y;
+        columns[2][i] = away.z;
+        columns[3][i] = toward.x;
+        columns[4][i] = toward.y;
+        columns[5][i] = toward.z;
+#else
         float* pair = normals + 8 * i;
         pair[0] = away.x;
         pair[1] = away.y;
@@ -139,9 +192,25 @@ void crossNormalPairs(const float* __restrict ax, const float* __restrict ay,
         pair[5] = toward.y;
         pair[6] = toward.z;
         pair[7] = 0.0f;
+#endif
         awayLengths[i] = len;
         towardLengths[i] = len1;
     }
+#if defined(__wasm_simd128__)
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        padFourPairs(columns, i, normals + 8 * i);
+    }
+    for (; i < count; ++i) {
+        float* pair = normals + 8 * i;
+        for (int c = 0; c < 3; ++c) {
+            pair[c] = columns[c][i];
+            pair[4 + c] = columns[3 + c][i];
+        }
+        pair[3] = 0.0f;
+        pair[7] = 0.0f;
+    }
+#endif
 }
 
 void putPadded(float* to, const Vec3& normal) {

@@ -154,16 +154,17 @@ void padFourPairs(const float (*columns)[chunkPairs], int i, float* pair) {
 // floats a pair (each normal padded to 16 bytes, for VertexWriter::putOverlapping), with the
 // lengths of the cross products. GCC honours __restrict on parameters only, and without it would
 // rather not vectorise than check the arrays against each other.
-void crossNormalPairs(const float* __restrict ax, const float* __restrict ay,
-                      const float* __restrict az, const float* __restrict bx,
-                      const float* __restrict by, const float* __restrict bz, int count,
-                      float* __restrict normals, float* __restrict awayLengths,
-                      float* __restrict towardLengths) {
+int crossNormalPairs(const float* __restrict ax, const float* __restrict ay,
+                     const float* __restrict az, const float* __restrict bx,
+                     const float* __restrict by, const float* __restrict bz, int count,
+                     float* __restrict normals, float* __restrict awayLengths,
+                     float* __restrict towardLengths) {
 #if defined(__wasm_simd128__)
     // clang would store the padded pairs a lane at a time: columns, then shuffles.
     // wasm flat build 11.5 -> 11.0 ms at level 200 (9 alternating rounds)
     float columns[6][chunkPairs];
 #endif
+    int outOfRange = 0;
     for (int i = 0; i < count; ++i) {
         const Vec3 a{ax[i], ay[i], az[i]};
         const Vec3 a1{ax[i + 1], ay[i + 1], az[i + 1]};
@@ -195,6 +196,7 @@ void crossNormalPairs(const float* __restrict ax, const float* __restrict ay,
 #endif
         awayLengths[i] = len;
         towardLengths[i] = len1;
+        outOfRange += static_cast<int>(!crossInRange(len)) + static_cast<int>(!crossInRange(len1));
     }
 #if defined(__wasm_simd128__)
     int i = 0;
@@ -211,6 +213,7 @@ void crossNormalPairs(const float* __restrict ax, const float* __restrict ay,
         pair[7] = 0.0f;
     }
 #endif
+    return outOfRange;
 }
 
 void putPadded(float* to, const Vec3& normal) {
@@ -228,9 +231,11 @@ void computeNormals(const GridRow& above, const GridRow& below, int k0, int k1, 
     const int pairs = std::min(k1, j - 1) - k0;
     float* awayLengths = lengths;
     float* towardLengths = lengths + pairs;
-    crossNormalPairs(above.x + k0, above.y + k0, above.z + k0, below.x + k0, below.y + k0,
-                     below.z + k0, pairs, normals, awayLengths, towardLengths);
-    for (int i = 0; i < pairs; ++i) {
+    // wasm flat build 11.4 -> 10.6 ms at level 200 without the loop over in-range lengths below
+    const int outOfRange =
+        crossNormalPairs(above.x + k0, above.y + k0, above.z + k0, below.x + k0, below.y + k0,
+                         below.z + k0, pairs, normals, awayLengths, towardLengths);
+    for (int i = 0; outOfRange != 0 && i < pairs; ++i) {
         const int k = k0 + i;
         if (!crossInRange(awayLengths[i])) {
             putPadded(normals + 8 * i, faceNormalAtAnyScale(above.position(k), below.position(k),
@@ -288,7 +293,24 @@ struct FlatScratch {
 // normals + 4 i are triangle 2 k0 + i's normal. Asks for the lines `ahead` vertices on as it goes.
 void writeTriangles(VertexWriter& vertices, const VertexRecord* above, const VertexRecord* below,
                     const float* normals, int k0, int k1, int j, std::size_t ahead) {
-    const int pairs = std::min(k1, j - 1);
+    int pairs = std::min(k1, j - 1);
+#if defined(__wasm_simd128__)
+    // Without prefetches to place, the four arrays of the usual call in one loop with no tests.
+    // wasm flat build 11.5 -> 11.2 ms at level 200, 0.42 -> 0.35 ms at 50 (9 rounds)
+    if (vertices.writesAll()) {
+        for (int k = k0; k < pairs; ++k) {
+            const float* away = normals + 8 * (k - k0);
+            const float* toward = away + 4;
+            vertices.putOverlappingAll(above[k], away);
+            vertices.putOverlappingAll(below[k], away);
+            vertices.putOverlappingAll(below[k + 1], away);
+            vertices.putOverlappingAll(above[k], toward);
+            vertices.putOverlappingAll(below[k + 1], toward);
+            vertices.putOverlappingAll(above[k + 1], toward);
+        }
+        pairs = k0; // nothing left for the loop below
+    }
+#endif
     for (int k = k0; k < pairs; ++k) {
         const float* away = normals + 8 * (k - k0);
         const float* toward = away + 4;

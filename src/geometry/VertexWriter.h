@@ -88,6 +88,31 @@ public:
         }
     }
 
+#if defined(__wasm_simd128__)
+    // Whether all four arrays are written, for putOverlappingAll.
+    bool writesAll() const {
+        return position_ != nullptr && normal_ != nullptr && texCoord_ != nullptr &&
+               interleaved_ != nullptr;
+    }
+    // As putOverlapping, into all four arrays, which writesAll() says are there.
+    ICOSPHERE_ALWAYS_INLINE void putOverlappingAll(const VertexRecord& vertex,
+                                                   const float* normal) {
+        const auto* record = reinterpret_cast<const unsigned char*>(&vertex);
+        const v128_t front = wasm_v128_load(record);
+        const v128_t back = wasm_v128_load(record + 16);
+        const v128_t n = wasm_v128_load(normal);
+        wasm_v128_store(interleaved_, wasm_i32x4_shuffle(front, n, 0, 1, 2, 4));
+        wasm_v128_store(interleaved_ + 4, wasm_i32x4_shuffle(n, back, 1, 2, 6, 7));
+        wasm_v128_store(position_, front);
+        wasm_v128_store(normal_, n);
+        wasm_v128_store64_lane(texCoord_, back, 1);
+        interleaved_ += 8;
+        position_ += 3;
+        normal_ += 3;
+        texCoord_ += 2;
+    }
+#endif
+
     // Asks for the lines of the vertex `ahead` places after the next one, in every array written.
     ICOSPHERE_ALWAYS_INLINE void prefetch(std::size_t ahead) const {
         prefetchAhead(position_, 3 * ahead);

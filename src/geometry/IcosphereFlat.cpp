@@ -152,8 +152,9 @@ void padFourPairs(const float (*columns)[chunkPairs], int i, float* pair) {
 // faceNormal's single-precision path for the pairs of triangles (a k, b k, b k + 1) and (a k,
 // b k + 1, a k + 1), k < count <= chunkPairs, each lane whatever its range, into `normals` as 8
 // floats a pair (each normal padded to 16 bytes, for VertexWriter::putOverlapping), with the
-// lengths of the cross products. GCC honours __restrict on parameters only, and without it would
-// rather not vectorise than check the arrays against each other.
+// lengths of the cross products; nonzero when some length may be out of crossInRange's range.
+// GCC honours __restrict on parameters only, and without it would rather not vectorise than
+// check the arrays against each other.
 int crossNormalPairs(const float* __restrict ax, const float* __restrict ay,
                      const float* __restrict az, const float* __restrict bx,
                      const float* __restrict by, const float* __restrict bz, int count,
@@ -196,7 +197,9 @@ int crossNormalPairs(const float* __restrict ax, const float* __restrict ay,
 #endif
         awayLengths[i] = len;
         towardLengths[i] = len1;
+#if defined(__wasm_simd128__)
         outOfRange += static_cast<int>(!crossInRange(len)) + static_cast<int>(!crossInRange(len1));
+#endif
     }
 #if defined(__wasm_simd128__)
     int i = 0;
@@ -212,6 +215,10 @@ int crossNormalPairs(const float* __restrict ax, const float* __restrict ay,
         pair[3] = 0.0f;
         pair[7] = 0.0f;
     }
+#else
+    // Natively the count would cost more than the checks it saves: flat build 8 % longer at
+    // levels 50 to 200 (11 alternating rounds); every pair is checked.
+    outOfRange = count;
 #endif
     return outOfRange;
 }

@@ -95,6 +95,36 @@ void projectBetween(const Vec3& left, const Vec3& right, const Vec2& leftTex, co
     }
 }
 
+#if defined(__wasm_simd128__)
+// Lane i of x, y, z and w as out[i] = (x i, y i, z i, w i).
+void transposeFour(v128_t x, v128_t y, v128_t z, v128_t w, v128_t* out) {
+    const v128_t xy01 = wasm_i32x4_shuffle(x, y, 0, 4, 1, 5);
+    const v128_t zw01 = wasm_i32x4_shuffle(z, w, 0, 4, 1, 5);
+    const v128_t xy23 = wasm_i32x4_shuffle(x, y, 2, 6, 3, 7);
+    const v128_t zw23 = wasm_i32x4_shuffle(z, w, 2, 6, 3, 7);
+    out[0] = wasm_i32x4_shuffle(xy01, zw01, 0, 1, 4, 5);
+    out[1] = wasm_i32x4_shuffle(xy01, zw01, 2, 3, 6, 7);
+    out[2] = wasm_i32x4_shuffle(xy23, zw23, 0, 1, 4, 5);
+    out[3] = wasm_i32x4_shuffle(xy23, zw23, 2, 3, 6, 7);
+}
+
+// Points k to k + 3 of a row from its columns to its records, by shuffles: clang copies them a
+// float at a time. wasm flat build 10.8 -> 9.9 ms at level 200 (2 x 9 alternating rounds)
+void putFourRecords(const GridRow& row, int k) {
+    const v128_t zero = wasm_f32x4_splat(0.0f);
+    v128_t front[4];
+    v128_t back[4];
+    transposeFour(wasm_v128_load(row.x + k), wasm_v128_load(row.y + k), wasm_v128_load(row.z + k),
+                  zero, front);
+    transposeFour(zero, zero, wasm_v128_load(row.s + k), wasm_v128_load(row.t + k), back);
+    for (int i = 0; i < 4; ++i) {
+        auto* record = reinterpret_cast<unsigned char*>(row.points + k + i);
+        wasm_v128_store(record, front[i]);
+        wasm_v128_store(record + 16, back[i]);
+    }
+}
+#endif
+
 // The points of grid row j of a face, j + 1 of them, in columns (one vectorised loop for the
 // points between the ends) and then as records.
 void computeGridRow(const FlatFace& face, int j, int n, float radius, const GridRow& row) {
@@ -111,7 +141,13 @@ void computeGridRow(const FlatFace& face, int j, int n, float radius, const Grid
     projectBetween(left, right, leftTex, rightTex, j, radius, row.x, row.y, row.z, row.s, row.t);
     setPoint(row, 0, left, leftTex);
     setPoint(row, j, right, rightTex);
-    for (int k = 0; k <= j; ++k) {
+    int k = 0;
+#if defined(__wasm_simd128__)
+    for (; k + 4 <= j + 1; k += 4) {
+        putFourRecords(row, k);
+    }
+#endif
+    for (; k <= j; ++k) {
         row.points[k] = {row.position(k), {}, {row.s[k], row.t[k]}};
     }
 }
@@ -129,22 +165,16 @@ constexpr std::size_t prefetchDistance = 192;
 
 #if defined(__wasm_simd128__)
 // Four pairs' normals from columns of x, y and z (away normals in the first three, toward ones in
-// the last three) to the padded pairs crossNormalPairs gives, by shuffles.
+// the last three) to the padded pairs crossNormalPairs gives.
 void padFourPairs(const float (*columns)[chunkPairs], int i, float* pair) {
-    const v128_t zero = wasm_f32x4_splat(0.0f);
     for (int side = 0; side < 2; ++side) {
-        const v128_t x = wasm_v128_load(columns[3 * side] + i);
-        const v128_t y = wasm_v128_load(columns[3 * side + 1] + i);
-        const v128_t z = wasm_v128_load(columns[3 * side + 2] + i);
-        const v128_t xy01 = wasm_i32x4_shuffle(x, y, 0, 4, 1, 5);
-        const v128_t z01 = wasm_i32x4_shuffle(z, zero, 0, 4, 1, 5);
-        const v128_t xy23 = wasm_i32x4_shuffle(x, y, 2, 6, 3, 7);
-        const v128_t z23 = wasm_i32x4_shuffle(z, zero, 2, 6, 3, 7);
-        float* to = pair + 4 * side;
-        wasm_v128_store(to, wasm_i32x4_shuffle(xy01, z01, 0, 1, 4, 5));
-        wasm_v128_store(to + 8, wasm_i32x4_shuffle(xy01, z01, 2, 3, 6, 7));
-        wasm_v128_store(to + 16, wasm_i32x4_shuffle(xy23, z23, 0, 1, 4, 5));
-        wasm_v128_store(to + 24, wasm_i32x4_shuffle(xy23, z23, 2, 3, 6, 7));
+        v128_t normal[4];
+        transposeFour(wasm_v128_load(columns[3 * side] + i),
+                      wasm_v128_load(columns[3 * side + 1] + i),
+                      wasm_v128_load(columns[3 * side + 2] + i), wasm_f32x4_splat(0.0f), normal);
+        for (int p = 0; p < 4; ++p) {
+            wasm_v128_store(pair + 8 * p + 4 * side, normal[p]);
+        }
     }
 }
 #endif

@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
+
 namespace icosphere {
 
 namespace {
@@ -73,6 +77,54 @@ void setPoint(const GridRow& row, int k, const Vec3& position, const Vec2& texCo
     row.t[k] = texCoord.y;
 }
 
+// Points 1 to j - 1 of a grid row of j + 1 points from `left` to `right`, into its columns.
+// __restrict for clang (WebAssembly) as for GCC: without it clang would rather not vectorise
+// than test the five columns against each other. wasm flat build 13.1 -> 12.3 ms at level 200
+void projectBetween(const Vec3& left, const Vec3& right, const Vec2& leftTex, const Vec2& rightTex,
+                    int j, float radius, float* __restrict x, float* __restrict y,
+                    float* __restrict z, float* __restrict s, float* __restrict t) {
+    for (int k = 1; k < j; ++k) {
+        const float g = static_cast<float>(k) / static_cast<float>(j);
+        const Vec3 p = projectToRadius(interpolate(left, right, g), radius);
+        const Vec2 q = interpolate(leftTex, rightTex, g);
+        x[k] = p.x;
+        y[k] = p.y;
+        z[k] = p.z;
+        s[k] = q.x;
+        t[k] = q.y;
+    }
+}
+
+#if defined(__wasm_simd128__)
+// Lane i of x, y, z and w as out[i] = (x i, y i, z i, w i).
+void transposeFour(v128_t x, v128_t y, v128_t z, v128_t w, v128_t* out) {
+    const v128_t xy01 = wasm_i32x4_shuffle(x, y, 0, 4, 1, 5);
+    const v128_t zw01 = wasm_i32x4_shuffle(z, w, 0, 4, 1, 5);
+    const v128_t xy23 = wasm_i32x4_shuffle(x, y, 2, 6, 3, 7);
+    const v128_t zw23 = wasm_i32x4_shuffle(z, w, 2, 6, 3, 7);
+    out[0] = wasm_i32x4_shuffle(xy01, zw01, 0, 1, 4, 5);
+    out[1] = wasm_i32x4_shuffle(xy01, zw01, 2, 3, 6, 7);
+    out[2] = wasm_i32x4_shuffle(xy23, zw23, 0, 1, 4, 5);
+    out[3] = wasm_i32x4_shuffle(xy23, zw23, 2, 3, 6, 7);
+}
+
+// Points k to k + 3 of a row from its columns to its records, by shuffles: clang copies them a
+// float at a time. wasm flat build 10.8 -> 9.9 ms at level 200 (2 x 9 alternating rounds)
+void putFourRecords(const GridRow& row, int k) {
+    const v128_t zero = wasm_f32x4_splat(0.0f);
+    v128_t front[4];
+    v128_t back[4];
+    transposeFour(wasm_v128_load(row.x + k), wasm_v128_load(row.y + k), wasm_v128_load(row.z + k),
+                  zero, front);
+    transposeFour(zero, zero, wasm_v128_load(row.s + k), wasm_v128_load(row.t + k), back);
+    for (int i = 0; i < 4; ++i) {
+        auto* record = reinterpret_cast<unsigned char*>(row.points + k + i);
+        wasm_v128_store(record, front[i]);
+        wasm_v128_store(record + 16, back[i]);
+    }
+}
+#endif
+
 // The points of grid row j of a face, j + 1 of them, in columns (one vectorised loop for the
 // points between the ends) and then as records.
 void computeGridRow(const FlatFace& face, int j, int n, float radius, const GridRow& row) {
@@ -86,14 +138,16 @@ void computeGridRow(const FlatFace& face, int j, int n, float radius, const Grid
     const Vec3 right = projectToRadius(interpolate(face.p1, face.p3, f), radius);
     const Vec2 leftTex = interpolate(face.q1, face.q2, f);
     const Vec2 rightTex = interpolate(face.q1, face.q3, f);
-    for (int k = 1; k < j; ++k) {
-        const float g = static_cast<float>(k) / static_cast<float>(j);
-        setPoint(row, k, projectToRadius(interpolate(left, right, g), radius),
-                 interpolate(leftTex, rightTex, g));
-    }
+    projectBetween(left, right, leftTex, rightTex, j, radius, row.x, row.y, row.z, row.s, row.t);
     setPoint(row, 0, left, leftTex);
     setPoint(row, j, right, rightTex);
-    for (int k = 0; k <= j; ++k) {
+    int k = 0;
+#if defined(__wasm_simd128__)
+    for (; k + 4 <= j + 1; k += 4) {
+        putFourRecords(row, k);
+    }
+#endif
+    for (; k <= j; ++k) {
         row.points[k] = {row.position(k), {}, {row.s[k], row.t[k]}};
     }
 }
@@ -109,16 +163,39 @@ constexpr int chunkPairs = 16;
 // 192 vertices ahead: flat build 6 % shorter at level 200 than 96, 12 % than 384
 constexpr std::size_t prefetchDistance = 192;
 
+#if defined(__wasm_simd128__)
+// Four pairs' normals from columns of x, y and z (away normals in the first three, toward ones in
+// the last three) to the padded pairs crossNormalPairs gives.
+void padFourPairs(const float (*columns)[chunkPairs], int i, float* pair) {
+    for (int side = 0; side < 2; ++side) {
+        v128_t normal[4];
+        transposeFour(wasm_v128_load(columns[3 * side] + i),
+                      wasm_v128_load(columns[3 * side + 1] + i),
+                      wasm_v128_load(columns[3 * side + 2] + i), wasm_f32x4_splat(0.0f), normal);
+        for (int p = 0; p < 4; ++p) {
+            wasm_v128_store(pair + 8 * p + 4 * side, normal[p]);
+        }
+    }
+}
+#endif
+
 // faceNormal's single-precision path for the pairs of triangles (a k, b k, b k + 1) and (a k,
-// b k + 1, a k + 1), k < count, each lane whatever its range, into `normals` as 8 floats a pair
-// (each normal padded to 16 bytes, for VertexWriter::putOverlapping), with the lengths of the
-// cross products. GCC honours __restrict on parameters only, and without it would rather not
-// vectorise than check the arrays against each other.
-void crossNormalPairs(const float* __restrict ax, const float* __restrict ay,
-                      const float* __restrict az, const float* __restrict bx,
-                      const float* __restrict by, const float* __restrict bz, int count,
-                      float* __restrict normals, float* __restrict awayLengths,
-                      float* __restrict towardLengths) {
+// b k + 1, a k + 1), k < count <= chunkPairs, each lane whatever its range, into `normals` as 8
+// floats a pair (each normal padded to 16 bytes, for VertexWriter::putOverlapping), with the
+// lengths of the cross products; nonzero when some length may be out of crossInRange's range.
+// GCC honours __restrict on parameters only, and without it would rather not vectorise than
+// check the arrays against each other.
+int crossNormalPairs(const float* __restrict ax, const float* __restrict ay,
+                     const float* __restrict az, const float* __restrict bx,
+                     const float* __restrict by, const float* __restrict bz, int count,
+                     float* __restrict normals, float* __restrict awayLengths,
+                     float* __restrict towardLengths) {
+#if defined(__wasm_simd128__)
+    // clang would store the padded pairs a lane at a time: columns, then shuffles.
+    // wasm flat build 11.5 -> 11.0 ms at level 200 (9 alternating rounds)
+    float columns[6][chunkPairs];
+#endif
+    int outOfRange = 0;
     for (int i = 0; i < count; ++i) {
         const Vec3 a{ax[i], ay[i], az[i]};
         const Vec3 a1{ax[i + 1], ay[i + 1], az[i + 1]};
@@ -130,6 +207,14 @@ void crossNormalPairs(const float* __restrict ax, const float* __restrict ay,
         const Vec3 w1 = edgeCross(a, b1, a1);
         const float len1 = crossLength(w1);
         const Vec3 toward = unitCross(w1, len1);
+#if defined(__wasm_simd128__)
+        columns[0][i] = away.x;
+        columns[1][i] = away.y;
+        columns[2][i] = away.z;
+        columns[3][i] = toward.x;
+        columns[4][i] = toward.y;
+        columns[5][i] = toward.z;
+#else
         float* pair = normals + 8 * i;
         pair[0] = away.x;
         pair[1] = away.y;
@@ -139,9 +224,33 @@ void crossNormalPairs(const float* __restrict ax, const float* __restrict ay,
         pair[5] = toward.y;
         pair[6] = toward.z;
         pair[7] = 0.0f;
+#endif
         awayLengths[i] = len;
         towardLengths[i] = len1;
+#if defined(__wasm_simd128__)
+        outOfRange += static_cast<int>(!crossInRange(len)) + static_cast<int>(!crossInRange(len1));
+#endif
     }
+#if defined(__wasm_simd128__)
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        padFourPairs(columns, i, normals + 8 * i);
+    }
+    for (; i < count; ++i) {
+        float* pair = normals + 8 * i;
+        for (int c = 0; c < 3; ++c) {
+            pair[c] = columns[c][i];
+            pair[4 + c] = columns[3 + c][i];
+        }
+        pair[3] = 0.0f;
+        pair[7] = 0.0f;
+    }
+#else
+    // Natively the count would cost more than the checks it saves: flat build 8 % longer at
+    // levels 50 to 200 (11 alternating rounds); every pair is checked.
+    outOfRange = count;
+#endif
+    return outOfRange;
 }
 
 void putPadded(float* to, const Vec3& normal) {
@@ -159,9 +268,11 @@ void computeNormals(const GridRow& above, const GridRow& below, int k0, int k1, 
     const int pairs = std::min(k1, j - 1) - k0;
     float* awayLengths = lengths;
     float* towardLengths = lengths + pairs;
-    crossNormalPairs(above.x + k0, above.y + k0, above.z + k0, below.x + k0, below.y + k0,
-                     below.z + k0, pairs, normals, awayLengths, towardLengths);
-    for (int i = 0; i < pairs; ++i) {
+    // wasm flat build 11.4 -> 10.6 ms at level 200 without the loop over in-range lengths below
+    const int outOfRange =
+        crossNormalPairs(above.x + k0, above.y + k0, above.z + k0, below.x + k0, below.y + k0,
+                         below.z + k0, pairs, normals, awayLengths, towardLengths);
+    for (int i = 0; outOfRange != 0 && i < pairs; ++i) {
         const int k = k0 + i;
         if (!crossInRange(awayLengths[i])) {
             putPadded(normals + 8 * i, faceNormalAtAnyScale(above.position(k), below.position(k),
@@ -219,7 +330,24 @@ struct FlatScratch {
 // normals + 4 i are triangle 2 k0 + i's normal. Asks for the lines `ahead` vertices on as it goes.
 void writeTriangles(VertexWriter& vertices, const VertexRecord* above, const VertexRecord* below,
                     const float* normals, int k0, int k1, int j, std::size_t ahead) {
-    const int pairs = std::min(k1, j - 1);
+    int pairs = std::min(k1, j - 1);
+#if defined(__wasm_simd128__)
+    // Without prefetches to place, the four arrays of the usual call in one loop with no tests.
+    // wasm flat build 11.5 -> 11.2 ms at level 200, 0.42 -> 0.35 ms at 50 (9 rounds)
+    if (vertices.writesAll()) {
+        for (int k = k0; k < pairs; ++k) {
+            const float* away = normals + 8 * (k - k0);
+            const float* toward = away + 4;
+            vertices.putOverlappingAll(above[k], away);
+            vertices.putOverlappingAll(below[k], away);
+            vertices.putOverlappingAll(below[k + 1], away);
+            vertices.putOverlappingAll(above[k], toward);
+            vertices.putOverlappingAll(below[k + 1], toward);
+            vertices.putOverlappingAll(above[k + 1], toward);
+        }
+        pairs = k0; // nothing left for the loop below
+    }
+#endif
     for (int k = k0; k < pairs; ++k) {
         const float* away = normals + 8 * (k - k0);
         const float* toward = away + 4;

@@ -10,6 +10,10 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
+
 namespace icosphere {
 
 // One vertex in the interleaved layout: position at byte 0, normal at 12, texture coordinate at
@@ -53,9 +57,21 @@ public:
     // overlapping copies: flat build 10 % shorter at level 200 (3 paired runs, load 8-10)
     void putOverlapping(const VertexRecord& vertex, const float* normal) {
         if (interleaved_ != nullptr) {
+#if defined(__wasm_simd128__)
+            // Two whole 16-byte stores, where the copies above become three: the record's own
+            // halves with `normal` shuffled in. wasm flat build 12.5 -> 12.0 ms at level 200 (9
+            // rounds)
+            const auto* record = reinterpret_cast<const unsigned char*>(&vertex);
+            const v128_t front = wasm_v128_load(record);
+            const v128_t back = wasm_v128_load(record + 16);
+            const v128_t n = wasm_v128_load(normal);
+            wasm_v128_store(interleaved_, wasm_i32x4_shuffle(front, n, 0, 1, 2, 4));
+            wasm_v128_store(interleaved_ + 4, wasm_i32x4_shuffle(n, back, 1, 2, 6, 7));
+#else
             std::memcpy(interleaved_, &vertex, 16);
             std::memcpy(interleaved_ + 3, normal, 16);
             std::memcpy(interleaved_ + 6, &vertex.texCoord, sizeof vertex.texCoord);
+#endif
             interleaved_ += 8;
         }
         if (position_ != nullptr) {
@@ -71,6 +87,31 @@ public:
             texCoord_ += 2;
         }
     }
+
+#if defined(__wasm_simd128__)
+    // Whether all four arrays are written, for putOverlappingAll.
+    bool writesAll() const {
+        return position_ != nullptr && normal_ != nullptr && texCoord_ != nullptr &&
+               interleaved_ != nullptr;
+    }
+    // As putOverlapping, into all four arrays, which writesAll() says are there.
+    ICOSPHERE_ALWAYS_INLINE void putOverlappingAll(const VertexRecord& vertex,
+                                                   const float* normal) {
+        const auto* record = reinterpret_cast<const unsigned char*>(&vertex);
+        const v128_t front = wasm_v128_load(record);
+        const v128_t back = wasm_v128_load(record + 16);
+        const v128_t n = wasm_v128_load(normal);
+        wasm_v128_store(interleaved_, wasm_i32x4_shuffle(front, n, 0, 1, 2, 4));
+        wasm_v128_store(interleaved_ + 4, wasm_i32x4_shuffle(n, back, 1, 2, 6, 7));
+        wasm_v128_store(position_, front);
+        wasm_v128_store(normal_, n);
+        wasm_v128_store64_lane(texCoord_, back, 1);
+        interleaved_ += 8;
+        position_ += 3;
+        normal_ += 3;
+        texCoord_ += 2;
+    }
+#endif
 
     // Asks for the lines of the vertex `ahead` places after the next one, in every array written.
     ICOSPHERE_ALWAYS_INLINE void prefetch(std::size_t ahead) const {

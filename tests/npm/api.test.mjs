@@ -506,6 +506,13 @@ for (const level of [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16, 50]) {
   }
   sameNumbersCases.push({ level, mapping: 'equirect', radius: 1.5 });
 }
+// The radius range's ends, where every triangle's normal leaves the single-precision path: rows
+// long enough for the module's vectorised loops to meet them.
+for (const radius of [1e-19, 1e19]) {
+  for (const smooth of [false, true]) {
+    sameNumbersCases.push({ level: 16, smooth, radius });
+  }
+}
 test('the arrays are bit-identical to the native library\'s', () => {
   for (const options of sameNumbersCases) {
     const sphere = createIcosphere(options);

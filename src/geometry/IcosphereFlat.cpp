@@ -328,6 +328,21 @@ struct FlatScratch {
 // apex, is (above k, below k, below k + 1), and triangle 2 k + 1 between two of them (above k,
 // below k + 1, above k + 1), all but the row's last (2 j - 2) in pairs; the 4 floats at
 // normals + 4 i are triangle 2 k0 + i's normal. Asks for the lines `ahead` vertices on as it goes.
+// The six vertices of pair k (normals 8 (k - k0) floats on), each through put(record, normal).
+template <typename Put>
+ICOSPHERE_ALWAYS_INLINE void writePair(Put put, const VertexRecord* above,
+                                       const VertexRecord* below, const float* normals, int k,
+                                       int k0) {
+    const float* away = normals + 8 * (k - k0);
+    const float* toward = away + 4;
+    put(above[k], away);
+    put(below[k], away);
+    put(below[k + 1], away);
+    put(above[k], toward);
+    put(below[k + 1], toward);
+    put(above[k + 1], toward);
+}
+
 void writeTriangles(VertexWriter& vertices, const VertexRecord* above, const VertexRecord* below,
                     const float* normals, int k0, int k1, int j, std::size_t ahead) {
     int pairs = std::min(k1, j - 1);
@@ -335,29 +350,19 @@ void writeTriangles(VertexWriter& vertices, const VertexRecord* above, const Ver
     // Without prefetches to place, the four arrays of the usual call in one loop with no tests.
     // wasm flat build 11.5 -> 11.2 ms at level 200, 0.42 -> 0.35 ms at 50 (9 rounds)
     if (vertices.writesAll()) {
+        const auto putAll = [&](const VertexRecord& v, const float* n) {
+            vertices.putOverlappingAll(v, n);
+        };
         for (int k = k0; k < pairs; ++k) {
-            const float* away = normals + 8 * (k - k0);
-            const float* toward = away + 4;
-            vertices.putOverlappingAll(above[k], away);
-            vertices.putOverlappingAll(below[k], away);
-            vertices.putOverlappingAll(below[k + 1], away);
-            vertices.putOverlappingAll(above[k], toward);
-            vertices.putOverlappingAll(below[k + 1], toward);
-            vertices.putOverlappingAll(above[k + 1], toward);
+            writePair(putAll, above, below, normals, k, k0);
         }
         pairs = k0; // nothing left for the loop below
     }
 #endif
+    const auto put = [&](const VertexRecord& v, const float* n) { vertices.putOverlapping(v, n); };
     for (int k = k0; k < pairs; ++k) {
-        const float* away = normals + 8 * (k - k0);
-        const float* toward = away + 4;
         vertices.prefetchVertices(ahead, 6);
-        vertices.putOverlapping(above[k], away);
-        vertices.putOverlapping(below[k], away);
-        vertices.putOverlapping(below[k + 1], away);
-        vertices.putOverlapping(above[k], toward);
-        vertices.putOverlapping(below[k + 1], toward);
-        vertices.putOverlapping(above[k + 1], toward);
+        writePair(put, above, below, normals, k, k0);
     }
     if (k1 == j) {
         const float* last = normals + 8 * (j - 1 - k0);

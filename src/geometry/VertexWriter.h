@@ -58,15 +58,10 @@ public:
     void putOverlapping(const VertexRecord& vertex, const float* normal) {
         if (interleaved_ != nullptr) {
 #if defined(__wasm_simd128__)
-            // Two whole 16-byte stores, where the copies above become three: the record's own
-            // halves with `normal` shuffled in. wasm flat build 12.5 -> 12.0 ms at level 200 (9
-            // rounds)
-            const auto* record = reinterpret_cast<const unsigned char*>(&vertex);
-            const v128_t front = wasm_v128_load(record);
-            const v128_t back = wasm_v128_load(record + 16);
-            const v128_t n = wasm_v128_load(normal);
-            wasm_v128_store(interleaved_, wasm_i32x4_shuffle(front, n, 0, 1, 2, 4));
-            wasm_v128_store(interleaved_ + 4, wasm_i32x4_shuffle(n, back, 1, 2, 6, 7));
+            // Two whole 16-byte stores, where the copies above become three. wasm flat build
+            // 12.5 -> 12.0 ms at level 200 (9 rounds)
+            const Halves h = halvesOf(vertex, normal);
+            storeInterleaved(h);
 #else
             std::memcpy(interleaved_, &vertex, 16);
             std::memcpy(interleaved_ + 3, normal, 16);
@@ -97,15 +92,11 @@ public:
     // As putOverlapping, into all four arrays, which writesAll() says are there.
     ICOSPHERE_ALWAYS_INLINE void putOverlappingAll(const VertexRecord& vertex,
                                                    const float* normal) {
-        const auto* record = reinterpret_cast<const unsigned char*>(&vertex);
-        const v128_t front = wasm_v128_load(record);
-        const v128_t back = wasm_v128_load(record + 16);
-        const v128_t n = wasm_v128_load(normal);
-        wasm_v128_store(interleaved_, wasm_i32x4_shuffle(front, n, 0, 1, 2, 4));
-        wasm_v128_store(interleaved_ + 4, wasm_i32x4_shuffle(n, back, 1, 2, 6, 7));
-        wasm_v128_store(position_, front);
-        wasm_v128_store(normal_, n);
-        wasm_v128_store64_lane(texCoord_, back, 1);
+        const Halves h = halvesOf(vertex, normal);
+        storeInterleaved(h);
+        wasm_v128_store(position_, h.front);
+        wasm_v128_store(normal_, h.normal);
+        wasm_v128_store64_lane(texCoord_, h.back, 1);
         interleaved_ += 8;
         position_ += 3;
         normal_ += 3;
@@ -130,6 +121,25 @@ public:
     }
 
 private:
+#if defined(__wasm_simd128__)
+    // A record's two 16-byte halves and a 4-float normal, as loaded for the stores above.
+    struct Halves {
+        v128_t front;
+        v128_t back;
+        v128_t normal;
+    };
+    ICOSPHERE_ALWAYS_INLINE static Halves halvesOf(const VertexRecord& vertex,
+                                                   const float* normal) {
+        const auto* record = reinterpret_cast<const unsigned char*>(&vertex);
+        return {wasm_v128_load(record), wasm_v128_load(record + 16), wasm_v128_load(normal)};
+    }
+    // The interleaved vertex: the record's own halves with the normal shuffled in.
+    ICOSPHERE_ALWAYS_INLINE void storeInterleaved(const Halves& h) {
+        wasm_v128_store(interleaved_, wasm_i32x4_shuffle(h.front, h.normal, 0, 1, 2, 4));
+        wasm_v128_store(interleaved_ + 4, wasm_i32x4_shuffle(h.normal, h.back, 1, 2, 6, 7));
+    }
+#endif
+
     ICOSPHERE_ALWAYS_INLINE static void prefetchAhead(const float* array, std::size_t floats) {
         if (array != nullptr) {
             prefetchForWrite(reinterpret_cast<const char*>(array + floats));
